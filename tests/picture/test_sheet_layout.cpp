@@ -1,5 +1,5 @@
-// Where the labels of a run go: start positions, pages and the fit of the
-// picture.
+// Where the labels of a run go: start positions, pages, the fit of the
+// picture, and the picture's place after calibration and the dot grid.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "LabelTemplate.h"
 #include "SheetError.h"
 #include "SheetLayout.h"
+#include "SheetPlan.h"
 
 namespace {
 
@@ -136,4 +137,77 @@ TEST(SheetLayout, CentredInTheLabel) {
     EXPECT_NEAR(picture.y, 24.54, 1e-9);
     EXPECT_EQ(picture.width, 40);
     EXPECT_EQ(picture.height, 20);
+}
+
+// The picture's top-left corner: label rectangle, calibration (offset, then
+// scale about the page corner), centred, then to the nearest dot edge.
+TEST(SheetPlan, PictureOnCalibratedLabelOnDotGrid) {
+    struct Row {
+        Calibration calibration;
+        std::optional<int> dpi;
+        int label;
+        int page;
+        double x, y;
+        const char* why;
+    };
+    const Row rows[] = {
+        {{}, std::nullopt, 0, 0, 19.475, 24.54, "no printer: centred only"},
+        {{0.5, -0.25, 1}, std::nullopt, 0, 0, 19.975, 24.29, "offset moves the centre by 0.5, -0.25"},
+        {{0.5, -0.25, 1},
+         300,
+         0,
+         0,
+         236 * 25.4 / 300,
+         287 * 25.4 / 300,
+         "19.975 mm = 235.93 dots -> 236; 24.29 mm = 286.89 dots -> 287"},
+        {{0, 0, 1.01},
+         600,
+         20,
+         0,
+         3621 * 25.4 / 600,
+         6042 * 25.4 / 600,
+         "139.56 * 1.01 + (63.99 * 1.01 - 40) / 2 = 153.27055 mm = 3620.56 dots -> 3621; "
+         "244.09 * 1.01 + (38.1 * 1.01 - 20) / 2 = 255.7714 mm = 6041.84 dots -> 6042"},
+        {{},
+         203,
+         21,
+         1,
+         156 * 25.4 / 203,
+         196 * 25.4 / 203,
+         "label 21 is the first of sheet 2: 19.475 mm = 155.65 dots -> 156; 24.54 mm = 196.13 dots -> 196"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        const SheetPlan plan(builtIn("L7160"), 0, 40, 20, r.calibration, r.dpi);
+        const PicturePlace place = plan.place(r.label);
+        EXPECT_EQ(place.page, r.page);
+        EXPECT_NEAR(place.x, r.x, 1e-9);
+        EXPECT_NEAR(place.y, r.y, 1e-9);
+    }
+}
+
+TEST(SheetPlan, Refusals) {
+    struct Case {
+        double width, height;
+        Calibration calibration;
+        std::optional<int> dpi;
+        const char* message;
+        const char* why;
+    } cases[] = {
+        {71.2, 20, {}, 300, "the symbol is 71.2 mm wide; the label L7160 is 63.99 mm wide", "too wide"},
+        {63.99,
+         38.1,
+         {0, 0, 0.98},
+         300,
+         "",
+         "the fit is the label's own: a scale below 1 does not make a full-width picture too wide"},
+        {0, 20, {}, 300, "the symbol has no size to place on a label", "empty picture"},
+        {40, 20, {0, 0, 1.5}, 300, "the scale must be from 0.98 to 1.02, not 1.5", "bad calibration"},
+        {40, 20, {}, 5, "the printer resolution must be from 72 to 4800 dpi, not 5", "bad resolution"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(messageOf([&] { SheetPlan(builtIn("L7160"), 0, c.width, c.height, c.calibration, c.dpi); }),
+                  c.message);
+    }
 }
