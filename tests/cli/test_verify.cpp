@@ -47,8 +47,9 @@ TEST(Verify, RenderExitsWith3AndTheReasonWhenTheSymbolDoesNotScanAsItsValue) {
         const Outcome run = cli(args);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_EQ(run.err, "");
+        }
         // The picture is written all the same.
         EXPECT_TRUE(fs::exists(dir / c.output));
     }

@@ -222,9 +222,10 @@ TEST(QtCanvasText, SixPositionsOnWhiteBoxes) {
         }
         // Bottom positions leave the bars whole: the row above the box is a
         // bar row in bar or space colours only.
-        if (bottom)
+        if (bottom) {
             for (int x = box.left(); x <= box.right(); ++x)
                 EXPECT_NE(colourAt(image, x, top + height), clWhite);
+        }
     }
 }
 
