@@ -28,12 +28,16 @@ enum class FileKind { Bitmap, Jpeg, None };
 // The format is decided by the last four characters of the name alone,
 // in any case, whichever filter the dialog had selected.
 FileKind fileKindOf(const std::string& name) {
-    if (name.size() < 4) return FileKind::None;
+    if (name.size() < 4)
+        return FileKind::None;
     std::string ending = name.substr(name.size() - 4);
     for (char& c : ending)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (ending == ".BMP") return FileKind::Bitmap;
-    if (ending == ".JPG") return FileKind::Jpeg;
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    if (ending == ".BMP")
+        return FileKind::Bitmap;
+    if (ending == ".JPG")
+        return FileKind::Jpeg;
     return FileKind::None;
 }
 
@@ -57,7 +61,8 @@ void TBarCodeForm::copyButtonClick() {
         desktop_.showMessage(NoPictureToCopy);
         return;
     }
-    if (!desktop_.copyImageToClipboard(Picture())) desktop_.showError(CannotOpenClipboard);
+    if (!desktop_.copyImageToClipboard(Picture()))
+        desktop_.showError(CannotOpenClipboard);
 }
 
 void TBarCodeForm::saveButtonClick() {
@@ -67,7 +72,8 @@ void TBarCodeForm::saveButtonClick() {
         return;
     }
     const std::optional<std::string> name = desktop_.chooseSaveFile(SaveDialog1);
-    if (!name) return;
+    if (!name)
+        return;
     try {
         switch (fileKindOf(*name)) {
         case FileKind::Bitmap: writeBmp(Picture(), *name); break;

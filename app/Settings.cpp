@@ -11,8 +11,8 @@
 namespace {
 
 // Field offsets within the record.
-constexpr std::size_t TypeIndexAt = 0, Reserved1At = 2, HeightAt = 4, ValueTextAt = 8,
-                      ShowValueAt = 88, Reserved2At = 89, Line1TextAt = 200, Line2TextAt = 280;
+constexpr std::size_t TypeIndexAt = 0, Reserved1At = 2, HeightAt = 4, ValueTextAt = 8, ShowValueAt = 88,
+                      Reserved2At = 89, Line1TextAt = 200, Line2TextAt = 280;
 
 // Upper case in Latin-1, the program's code page: a-z and the accented
 // letters à..þ except the division sign.  ß and ÿ have no single-byte
@@ -27,7 +27,8 @@ std::string upperCaseLatin1(std::string text) {
 }
 
 template <std::size_t N>
-void put(std::array<std::uint8_t, SettingsRecordSize>& out, std::size_t at, const std::array<char, N>& field) {
+void put(std::array<std::uint8_t, SettingsRecordSize>& out, std::size_t at,
+         const std::array<char, N>& field) {
     std::memcpy(out.data() + at, field.data(), N);
 }
 
@@ -37,15 +38,17 @@ void put(std::array<std::uint8_t, SettingsRecordSize>& out, std::size_t at,
     std::memcpy(out.data() + at, field.data(), N);
 }
 
-void putLittleEndian(std::array<std::uint8_t, SettingsRecordSize>& out, std::size_t at,
-                     std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+void putLittleEndian(std::array<std::uint8_t, SettingsRecordSize>& out, std::size_t at, std::uint32_t value,
+                     int size) {
+    for (int i = 0; i < size; ++i)
+        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 std::uint32_t getLittleEndian(const std::array<std::uint8_t, SettingsRecordSize>& in, std::size_t at,
                               int size) {
     std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) value |= std::uint32_t(in[at + i]) << (8 * i);
+    for (int i = 0; i < size; ++i)
+        value |= std::uint32_t(in[at + i]) << (8 * i);
     return value;
 }
 
@@ -95,7 +98,8 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 
 void SettingsStore::GatherSettings(const SettingsControls& controls, Desktop& desktop) {
     std::string value = controls.valueText();
-    if (upperCasesValue(controls.typeIndex())) value = upperCaseLatin1(std::move(value));
+    if (upperCasesValue(controls.typeIndex()))
+        value = upperCaseLatin1(std::move(value));
     setSettingsText(record_.ValueText, value);
 
     record_.ShowValue = controls.displayChecked() ? 1 : 0;
@@ -114,9 +118,9 @@ void SettingsStore::GatherSettings(const SettingsControls& controls, Desktop& de
 
 bool SettingsStore::LoadSettings(SettingsControls& controls) {
     FileReadResult file = readFileBounded(file_, SettingsFileSize);
-    if (file.status != FileReadResult::Status::Ok) return false;
-    applyFileBytes({reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()},
-                   controls);
+    if (file.status != FileReadResult::Status::Ok)
+        return false;
+    applyFileBytes({reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()}, controls);
     return true;
 }
 
@@ -127,15 +131,17 @@ void SettingsStore::applyFileBytes(std::span<const std::uint8_t> bytes, Settings
     // one nothing more is read.
     for (std::size_t i = 0; i < SettingsFonts.size(); ++i) {
         std::size_t at = SettingsRecordSize + i * LogFontSize;
-        if (bytes.size() < at + LogFontSize) break;
+        if (bytes.size() < at + LogFontSize)
+            break;
         LogFontBytes record;
         std::copy_n(bytes.begin() + at, LogFontSize, record.begin());
         fonts_[i] = StoredFont(record);
         SettingsFont which = SettingsFonts[i];
         TFont font = fonts_[i].font();
-        font.Color = controls.font(which).Color;   // a record holds no colour
+        font.Color = controls.font(which).Color;  // a record holds no colour
         controls.setFont(which, font);
-        if (which == SettingsFont::Value) controls.setShowTextFont(controls.font(which));
+        if (which == SettingsFont::Value)
+            controls.setShowTextFont(controls.font(which));
     }
 
     controls.setValueText(settingsText(record_.ValueText));

@@ -19,7 +19,8 @@ TUpDown::TUpDown(QLineEdit* buddy, int min, int max, int position, QWidget* pare
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (auto [button, arrow, step] : {std::tuple{&up_, Qt::UpArrow, +1}, std::tuple{&down_, Qt::DownArrow, -1}}) {
+    for (auto [button, arrow, step] :
+         {std::tuple{&up_, Qt::UpArrow, +1}, std::tuple{&down_, Qt::DownArrow, -1}}) {
         *button = new QToolButton(this);
         (*button)->setArrowType(arrow);
         (*button)->setAutoRepeat(true);
@@ -30,7 +31,8 @@ TUpDown::TUpDown(QLineEdit* buddy, int min, int max, int position, QWidget* pare
         connect(*button, &QToolButton::clicked, this, [this, direction] { Step(direction); });
     }
     // The arrow keys in the edit box step the number, as the buttons do.
-    if (buddy_) buddy_->installEventFilter(this);
+    if (buddy_)
+        buddy_->installEventFilter(this);
 }
 
 void TUpDown::SetPosition(int position) {
@@ -44,7 +46,8 @@ void TUpDown::Step(int direction) {
             position_ = std::clamp<long long>(*typed, min_, max_);
     }
     position_ = std::clamp(position_ + direction, min_, max_);
-    if (buddy_) buddy_->setText(QString::number(position_));
+    if (buddy_)
+        buddy_->setText(QString::number(position_));
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
@@ -64,7 +67,8 @@ void TPictureView::SetPicture(QImage picture) {
 }
 
 void TPictureView::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
+    if (picture_.isNull())
+        return;
     QPainter painter(this);
     painter.drawImage(0, 0, picture_);
 }

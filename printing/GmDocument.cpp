@@ -6,64 +6,52 @@
 
 #include <cmath>
 
-double GmMillimetersPer(TGmUnit unit)
-{
+double GmMillimetersPer(TGmUnit unit) {
     switch (unit) {
-    case gmInches:
-        return 25.4;
-    case gmPoints:
-        return 25.4 / 72.0;
-    case gmMillimeters:
-        break;
+    case gmInches: return 25.4;
+    case gmPoints: return 25.4 / 72.0;
+    case gmMillimeters: break;
     }
     return 1.0;
 }
 
-void TGmValue::SetAsMillimeters(double value)
-{
+void TGmValue::SetAsMillimeters(double value) {
     if (!std::isfinite(value) || value < 0.0)
         throw std::invalid_argument("A margin must be a length of zero or more millimetres");
     mm = value;
 }
 
-QString GmFillCaption(const QString& caption, int page, int numPages)
-{
+QString GmFillCaption(const QString& caption, int page, int numPages) {
     QString filled = caption;
     filled.replace(QStringLiteral("{PAGE}"), QString::number(page));
     filled.replace(QStringLiteral("{NUMPAGES}"), QString::number(numPages));
     return filled;
 }
 
-TGmDocument::TGmDocument()
-{
+TGmDocument::TGmDocument() {
     Clear();
 }
 
-void TGmDocument::Clear()
-{
+void TGmDocument::Clear() {
     pages.assign(1, TGmPage{});
 }
 
-int TGmDocument::AddPage()
-{
+int TGmDocument::AddPage() {
     pages.emplace_back();
     return PageCount();
 }
 
-TGmPage& TGmDocument::Page(int number)
-{
+TGmPage& TGmDocument::Page(int number) {
     if (number < 1 || number > PageCount())
         throw std::out_of_range("No page " + std::to_string(number) + " in the document");
     return pages[static_cast<std::size_t>(number - 1)];
 }
 
-const TGmPage& TGmDocument::Page(int number) const
-{
+const TGmPage& TGmDocument::Page(int number) const {
     return const_cast<TGmDocument*>(this)->Page(number);
 }
 
-void TGmDocument::SetPaperSizeMm(QSizeF size)
-{
+void TGmDocument::SetPaperSizeMm(QSizeF size) {
     // A sheet larger than a few metres is a mistake, not paper.
     constexpr double largest = 5000.0;
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() <= 0.0 ||
@@ -76,8 +64,7 @@ namespace {
 
 // A copy of `font` whose size on this painter's device is its point size on
 // paper at `pixelsPerMm`.
-QFont fontOnDevice(const QFont& font, const QPainter& painter, double pixelsPerMm)
-{
+QFont fontOnDevice(const QFont& font, const QPainter& painter, double pixelsPerMm) {
     double paperPoints = font.pointSizeF();
     if (paperPoints <= 0.0)
         paperPoints = font.pixelSize() * 72.0 / GmPicturePixelsPerInch;
@@ -88,10 +75,9 @@ QFont fontOnDevice(const QFont& font, const QPainter& painter, double pixelsPerM
     return scaled;
 }
 
-} // namespace
+}  // namespace
 
-void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, QSizeF paper) const
-{
+void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, QSizeF paper) const {
     const TGmPage& page = Page(number);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -116,8 +102,7 @@ void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, 
 }
 
 void TGmDocument::renderBand(QPainter& painter, const TGmHeaderFooter& band, int number, double pixelsPerMm,
-                             QSizeF paper, bool atBottom) const
-{
+                             QSizeF paper, bool atBottom) const {
     const QFont font = fontOnDevice(band.Font, painter, pixelsPerMm);
     const double lineHeight = QFontMetricsF(font, painter.device()).height();
     const double left = margins.Left.AsMillimeters() * pixelsPerMm;
@@ -139,15 +124,15 @@ void TGmDocument::renderBand(QPainter& painter, const TGmHeaderFooter& band, int
                     {band.CaptionRight, Qt::AlignRight}};
     for (const auto& c : captions)
         if (!c.caption.isEmpty())
-            painter.drawText(box, c.align | Qt::AlignVCenter | Qt::TextDontClip, GmFillCaption(c.caption, number, pages));
+            painter.drawText(box, c.align | Qt::AlignVCenter | Qt::TextDontClip,
+                             GmFillCaption(c.caption, number, pages));
     if (band.ShowLine) {
         const double y = atBottom ? box.top() : box.bottom();
         painter.drawLine(QPointF(left, y), QPointF(right, y));
     }
 }
 
-void TGmCanvas::Draw(double x, double y, const QImage& picture, double scale, TGmUnit unit)
-{
+void TGmCanvas::Draw(double x, double y, const QImage& picture, double scale, TGmUnit unit) {
     if (!std::isfinite(x) || !std::isfinite(y))
         throw std::invalid_argument("Draw: the position must be a finite number");
     if (!std::isfinite(scale) || scale <= 0.0)
@@ -166,8 +151,7 @@ void TGmCanvas::Draw(double x, double y, const QImage& picture, double scale, TG
     document.Page(currentPage).items.push_back(item);
 }
 
-void TGmCanvas::TextOut(double x, double y, const QString& text, const QFont& font, TGmUnit unit)
-{
+void TGmCanvas::TextOut(double x, double y, const QString& text, const QFont& font, TGmUnit unit) {
     if (!std::isfinite(x) || !std::isfinite(y))
         throw std::invalid_argument("TextOut: the position must be a finite number");
     const double perUnit = GmMillimetersPer(unit);

@@ -65,14 +65,14 @@ public:
 
 // One page's content, in the order it was drawn.
 struct TGmPictureItem {
-    double xMm, yMm;   // top-left corner, from the paper's top-left corner
-    double wMm, hMm;   // size on paper
+    double xMm, yMm;  // top-left corner, from the paper's top-left corner
+    double wMm, hMm;  // size on paper
     QImage picture;
 };
 struct TGmTextItem {
-    double xMm, yMm;   // top-left corner of the text's line box
+    double xMm, yMm;  // top-left corner of the text's line box
     QString text;
-    QFont font;        // its point size is taken as on paper
+    QFont font;  // its point size is taken as on paper
 };
 using TGmItem = std::variant<TGmPictureItem, TGmTextItem>;
 struct TGmPage {

@@ -10,18 +10,16 @@ class TGmPageView : public QWidget {
 public:
     explicit TGmPageView(TGmPreview& preview) : preview(preview) {}
 
-    static constexpr int desk = 12;   // grey border around the sheet, in pixels
+    static constexpr int desk = 12;  // grey border around the sheet, in pixels
 
     double pixelsPerMm() const { return logicalDpiX() / 25.4 * preview.GetZoom() / 100.0; }
-    QSize sheetSize() const
-    {
+    QSize sheetSize() const {
         const QSizeF paper = preview.Document().PaperSizeMm();
         return QSize(qRound(paper.width() * pixelsPerMm()), qRound(paper.height() * pixelsPerMm()));
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override
-    {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         painter.fillRect(event->rect(), QColor(128, 128, 128));
         const QRect sheet(QPoint(desk, desk), sheetSize());
@@ -39,8 +37,7 @@ private:
     TGmPreview& preview;
 };
 
-TGmPreview::TGmPreview(QWidget* parent) : QScrollArea(parent)
-{
+TGmPreview::TGmPreview(QWidget* parent) : QScrollArea(parent) {
     TGmHeaderFooter& footer = document.Footer();
     footer.Visible = true;
     footer.CaptionCenter = QStringLiteral("Page {PAGE} of  {NUMPAGES}");
@@ -56,34 +53,29 @@ TGmPreview::TGmPreview(QWidget* parent) : QScrollArea(parent)
     relayout();
 }
 
-void TGmPreview::Clear()
-{
+void TGmPreview::Clear() {
     document.Clear();
     currentPage = 1;
     view->update();
     emit currentPageChanged(currentPage);
 }
 
-int TGmPreview::NewPage()
-{
+int TGmPreview::NewPage() {
     SetCurrentPageNum(document.AddPage());
     return currentPage;
 }
 
-void TGmPreview::PrevPage()
-{
+void TGmPreview::PrevPage() {
     if (currentPage > 1)
         SetCurrentPageNum(currentPage - 1);
 }
 
-void TGmPreview::NextPage()
-{
+void TGmPreview::NextPage() {
     if (currentPage < GetNumPages())
         SetCurrentPageNum(currentPage + 1);
 }
 
-void TGmPreview::SetCurrentPageNum(int page)
-{
+void TGmPreview::SetCurrentPageNum(int page) {
     if (page < 1 || page > GetNumPages() || page == currentPage)
         return;
     currentPage = page;
@@ -91,8 +83,7 @@ void TGmPreview::SetCurrentPageNum(int page)
     emit currentPageChanged(currentPage);
 }
 
-void TGmPreview::SetZoom(int percent)
-{
+void TGmPreview::SetZoom(int percent) {
     const int clamped = std::clamp(percent, MinZoom, MaxZoom);
     if (clamped == zoom)
         return;
@@ -101,8 +92,7 @@ void TGmPreview::SetZoom(int percent)
     emit zoomChanged(zoom);
 }
 
-void TGmPreview::relayout()
-{
+void TGmPreview::relayout() {
     const QSize sheet = view->sheetSize();
     view->resize(sheet + QSize(2 * TGmPageView::desk, 2 * TGmPageView::desk));
     view->update();

@@ -11,8 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
-std::pair<int, int> GmPagesInRange(int from, int to, int numPages)
-{
+std::pair<int, int> GmPagesInRange(int from, int to, int numPages) {
     const int low = std::min(from, to);
     const int high = std::max(from, to);
     return {std::max(low, 1), std::min(high, numPages)};
@@ -22,8 +21,7 @@ namespace {
 
 // Lays the sheet out so the painter's origin is the paper's corner; the
 // document's margins go to the printer too, for drivers that look at them.
-void setUpSheet(QPrinter& printer, const TGmDocument& document)
-{
+void setUpSheet(QPrinter& printer, const TGmDocument& document) {
     const TGmMargins& m = document.Margins();
     printer.setPageMargins(QMarginsF(m.Left.AsMillimeters(), m.Top.AsMillimeters(), m.Right.AsMillimeters(),
                                      m.Bottom.AsMillimeters()),
@@ -32,10 +30,9 @@ void setUpSheet(QPrinter& printer, const TGmDocument& document)
     printer.setDocName(TGmPrinter::JobTitle());
 }
 
-} // namespace
+}  // namespace
 
-int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int to)
-{
+int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int to) {
     const auto [first, last] = GmPagesInRange(from, to, document.PageCount());
     if (first > last)
         return 0;
@@ -43,9 +40,10 @@ int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int t
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw EGmPrintError("Cannot start printing on " +
-                            (printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName())
-                                .toStdString());
+        throw EGmPrintError("Cannot start printing on " + (printer.outputFileName().isEmpty()
+                                                               ? printer.printerName()
+                                                               : printer.outputFileName())
+                                                              .toStdString());
     const double pixelsPerMm = printer.logicalDpiX() / 25.4;
     const QSizeF paperMm = printer.paperRect(QPrinter::Millimeter).size();
     for (int page = first; page <= last; ++page) {
@@ -60,21 +58,18 @@ int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int t
     return last - first + 1;
 }
 
-TGmPrinter& TGmPrinter::Shared()
-{
+TGmPrinter& TGmPrinter::Shared() {
     static TGmPrinter printer;
     return printer;
 }
 
-QStringList TGmPrinter::Printers() const
-{
+QStringList TGmPrinter::Printers() const {
     QStringList names = QPrinterInfo::availablePrinterNames();
     names.append(PdfPrinterName());
     return names;
 }
 
-int TGmPrinter::PrinterIndex() const
-{
+int TGmPrinter::PrinterIndex() const {
     const QStringList names = Printers();
     if (chosen) {
         const int at = static_cast<int>(names.indexOf(*chosen));
@@ -85,16 +80,14 @@ int TGmPrinter::PrinterIndex() const
     const int at = systemDefault.isEmpty() ? -1 : static_cast<int>(names.indexOf(systemDefault));
     if (at >= 0)
         return at;
-    return 0;   // the first installed printer, or the PDF printer when none is
+    return 0;  // the first installed printer, or the PDF printer when none is
 }
 
-QString TGmPrinter::PrinterName() const
-{
+QString TGmPrinter::PrinterName() const {
     return Printers().at(PrinterIndex());
 }
 
-void TGmPrinter::SetPrinterIndex(int index)
-{
+void TGmPrinter::SetPrinterIndex(int index) {
     const QStringList names = Printers();
     if (index < 0 || index >= names.size())
         throw EGmPrintError("There is no printer number " + std::to_string(index));
@@ -102,8 +95,7 @@ void TGmPrinter::SetPrinterIndex(int index)
     job = {};
 }
 
-void TGmPrinter::applyJobSettings(QPrinter& printer) const
-{
+void TGmPrinter::applyJobSettings(QPrinter& printer) const {
     if (job.collate)
         printer.setCollateCopies(*job.collate);
     if (job.duplex)
@@ -112,8 +104,7 @@ void TGmPrinter::applyJobSettings(QPrinter& printer) const
         printer.setColorMode(*job.color);
 }
 
-int TGmPrinter::Print(const TGmDocument& document, int from, int to)
-{
+int TGmPrinter::Print(const TGmDocument& document, int from, int to) {
     const auto [first, last] = GmPagesInRange(from, to, document.PageCount());
     if (first > last)
         return 0;
@@ -130,8 +121,7 @@ int TGmPrinter::Print(const TGmDocument& document, int from, int to)
     return GmPrintRange(document, printer, from, to);
 }
 
-int TGmPrinter::printPdf(const TGmDocument& document, int from, int to)
-{
+int TGmPrinter::printPdf(const TGmDocument& document, int from, int to) {
     const std::optional<QString> path = pdfPath ? pdfPath() : std::nullopt;
     if (!path || path->isEmpty())
         return 0;
@@ -139,7 +129,8 @@ int TGmPrinter::printPdf(const TGmDocument& document, int from, int to)
     // Write beside the target and rename when whole, so a failed print never
     // leaves a half-written file or spoils an older one.
     const QFileInfo target(*path);
-    QTemporaryFile partial(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+    QTemporaryFile partial(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
     if (!partial.open())
         throw EGmPrintError("Cannot create file " + path->toStdString());
     partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |

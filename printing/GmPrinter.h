@@ -73,7 +73,7 @@ private:
     int printPdf(const TGmDocument& document, int from, int to);
     void applyJobSettings(QPrinter& printer) const;
 
-    std::optional<QString> chosen;   // name of the printer chosen last
+    std::optional<QString> chosen;  // name of the printer chosen last
     PdfPathProvider pdfPath;
     JobSettings job;
 };

@@ -12,7 +12,10 @@ namespace {
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { if (fd_ >= 0) ::close(fd_); }
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
@@ -28,7 +31,8 @@ private:
 };
 
 bool fail(std::string* errorText, const std::string& what, int error) {
-    if (errorText) *errorText = what + ": " + std::strerror(error);
+    if (errorText)
+        *errorText = what + ": " + std::strerror(error);
     return false;
 }
 
@@ -45,8 +49,8 @@ FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t ma
     // O_NONBLOCK so that a pipe in the file's place cannot hang the caller.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        result.status = errno == ENOENT ? FileReadResult::Status::Missing
-                                        : FileReadResult::Status::Unreadable;
+        result.status =
+            errno == ENOENT ? FileReadResult::Status::Missing : FileReadResult::Status::Unreadable;
         return result;
     }
     FileDescriptor file(fd);
@@ -61,11 +65,13 @@ FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t ma
     while (got < bytes.size()) {
         ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             result.status = FileReadResult::Status::Unreadable;
             return result;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         got += static_cast<std::size_t>(n);
     }
     result.truncated = got > maxBytes;
@@ -82,7 +88,8 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
     fs::path path = requested;
     if (fs::is_symlink(path, ec)) {
         fs::path target = fs::weakly_canonical(path, ec);
-        if (ec) return fail(errorText, "cannot resolve " + path.string(), ec.value());
+        if (ec)
+            return fail(errorText, "cannot resolve " + path.string(), ec.value());
         path = target;
     }
 
@@ -98,31 +105,39 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
     fs::path folder = path.parent_path();
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return fail(errorText, "cannot create a file beside " + path.string(), errno);
+    if (fd < 0)
+        return fail(errorText, "cannot create a file beside " + path.string(), errno);
     FileDescriptor temp(fd);
     bool renamed = false;
     struct TempRemover {
         const std::string& name;
         const bool& renamed;
-        ~TempRemover() { if (!renamed) ::unlink(name.c_str()); }
+        ~TempRemover() {
+            if (!renamed)
+                ::unlink(name.c_str());
+        }
     } remover{pattern, renamed};
 
     mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
-    if (::fchmod(fd, mode) != 0) return fail(errorText, "cannot set permissions", errno);
+    if (::fchmod(fd, mode) != 0)
+        return fail(errorText, "cannot set permissions", errno);
 
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return fail(errorText, "cannot write " + pattern, errno);
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) return fail(errorText, "cannot flush " + pattern, errno);
-    if (!temp.close()) return fail(errorText, "cannot close " + pattern, errno);
+    if (::fsync(fd) != 0)
+        return fail(errorText, "cannot flush " + pattern, errno);
+    if (!temp.close())
+        return fail(errorText, "cannot close " + pattern, errno);
     if (::rename(pattern.c_str(), path.c_str()) != 0)
         return fail(errorText, "cannot replace " + path.string(), errno);
     renamed = true;

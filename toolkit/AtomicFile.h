@@ -13,8 +13,8 @@
 struct FileReadResult {
     enum class Status { Ok, Missing, Unreadable };
     Status status = Status::Missing;
-    std::string bytes;   // the file's bytes, or its first maxBytes bytes
-    bool truncated = false;   // the file holds more than maxBytes
+    std::string bytes;       // the file's bytes, or its first maxBytes bytes
+    bool truncated = false;  // the file holds more than maxBytes
 };
 
 // Reads at most maxBytes of a regular file.  A missing file gives Missing;

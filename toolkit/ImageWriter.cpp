@@ -1,19 +1,20 @@
 #include "ImageWriter.h"
 
 #include <QBuffer>
+#include <QImageWriter>
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <atomic>
-#include <QImageWriter>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +66,8 @@ void jpegErrorExit(j_common_ptr info) {
 void jpegOutputMessage(j_common_ptr) {}  // warnings are not printed
 
 // Everything the jump may cross is plain C data, so no destructor is skipped.
-bool compressJpeg(const QImage& rgb, int quality, unsigned char** buffer, unsigned long* size, char* message) {
+bool compressJpeg(const QImage& rgb, int quality, unsigned char** buffer, unsigned long* size,
+                  char* message) {
     jpeg_compress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -145,7 +147,8 @@ bool packTwoColours(const QImage& rgb, TwoColours& out) {
     const std::size_t lineBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
     for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        auto* row = reinterpret_cast<unsigned char*>(out.rows.data()) + (rowBytes + 1) * static_cast<std::size_t>(y) + 1;
+        auto* row = reinterpret_cast<unsigned char*>(out.rows.data()) +
+                    (rowBytes + 1) * static_cast<std::size_t>(y) + 1;
         // The bars make most rows copies of the row above.
         if (y > 0 && std::memcmp(in, rgb.constScanLine(y - 1), lineBytes) == 0) {
             std::memcpy(row, row - (rowBytes + 1), rowBytes);
@@ -161,8 +164,10 @@ bool packTwoColours(const QImage& rgb, TwoColours& out) {
             const __m128i secondV = _mm_set1_epi32(static_cast<int>(second));
             __m128i known = _mm_set1_epi32(-1);
             for (; x + 8 <= width; x += 8) {
-                const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), alpha);
-                const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4)), alpha);
+                const __m128i a =
+                    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), alpha);
+                const __m128i b =
+                    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4)), alpha);
                 const __m128i firstA = _mm_cmpeq_epi32(a, firstV);
                 const __m128i firstB = _mm_cmpeq_epi32(b, firstV);
                 known = _mm_and_si128(known, _mm_or_si128(firstA, _mm_cmpeq_epi32(a, secondV)));
@@ -321,9 +326,10 @@ constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  
                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
-                                             193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr std::uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                             33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                             1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 258;
@@ -403,7 +409,6 @@ std::string deflateRows(const std::string& bytes, std::size_t rowStride) {
     return out;
 }
 
-
 void putChunk(std::string& out, const char* type, const std::string& data) {
     putBE32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
@@ -431,8 +436,9 @@ std::string twoColourPng(const QImage& image, const TwoColours& pixels, int comp
     density.push_back('\x01');  // per metre
     const std::size_t rowStride = (static_cast<std::size_t>(image.width()) + 7) / 8 + 1;
     const std::string packed =
-        compression == 1 ? deflateRows(pixels.rows, rowStride)
-                         : deflateBytes(pixels.rows, compression < 0 ? Z_DEFAULT_COMPRESSION : std::min(compression, 9));
+        compression == 1
+            ? deflateRows(pixels.rows, rowStride)
+            : deflateBytes(pixels.rows, compression < 0 ? Z_DEFAULT_COMPRESSION : std::min(compression, 9));
 
     std::string out("\x89PNG\r\n\x1a\n", 8);
     putChunk(out, "IHDR", header);
@@ -523,7 +529,8 @@ std::string encodeJpeg(const QImage& image, int quality) {
 
 std::string encodePng(const QImage& image, int compression) {
     requireImage(image);
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     TwoColours pixels;
     if (packTwoColours(rgb, pixels))
         return twoColourPng(rgb, pixels, compression);
@@ -604,7 +611,8 @@ void replaceFile(const std::string& requested, std::string_view bytes, Durabilit
     static std::atomic<unsigned long> counter{0};
     const fs::path target(path);
     const std::string stem =
-        (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".")).string();
+        (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "."))
+            .string();
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

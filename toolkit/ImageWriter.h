@@ -59,4 +59,5 @@ void writePng(const QImage& image, const std::string& path, int compression = -1
 // Replaces `path` with `bytes` through a temporary file in the same folder.
 // A symbolic link is followed; a read-only target or one that is not a
 // regular file is refused.  Throws ImageWriteError.
-void replaceFile(const std::string& path, std::string_view bytes, Durability durability = Durability::Flushed);
+void replaceFile(const std::string& path, std::string_view bytes,
+                 Durability durability = Durability::Flushed);

@@ -18,7 +18,8 @@
 namespace {
 
 void check(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 // Reads fixed-size values off the front of the input; missing bytes read as 0.
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char code : modules) {
             int w = 0;
             TBarLineType line;
-            barcode.OneBarProps(code, w, line);   // every character is a module code
+            barcode.OneBarProps(code, w, line);  // every character is a module code
             sum += w;
         }
         check(barcode.GetWidth() == saturated(sum));

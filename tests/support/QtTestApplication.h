@@ -10,7 +10,8 @@
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+        if (!QApplication::instance())
+            app_ = std::make_unique<QApplication>(argc_, argv_);
     }
     void TearDown() override { app_.reset(); }
 

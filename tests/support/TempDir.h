@@ -13,7 +13,8 @@ class TempDir {
 public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "halvex-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
     ~TempDir() {
@@ -52,6 +53,7 @@ inline bool writeBitsAreIgnored(const std::filesystem::path& readOnlyFolder) {
     std::ofstream out(probe);
     bool wrote = bool(out);
     out.close();
-    if (wrote) std::filesystem::remove(probe);
+    if (wrote)
+        std::filesystem::remove(probe);
     return wrote;
 }

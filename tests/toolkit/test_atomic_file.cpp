@@ -16,7 +16,8 @@ namespace {
 
 std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -37,7 +38,7 @@ TEST(AtomicFile, CreatesANewFileWithTheUsualPermissions) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(modeOf(dir / "new.cfg"), 0666 & ~mask);
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"new.cfg"});   // no temporary left
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"new.cfg"});  // no temporary left
 }
 
 TEST(AtomicFile, ReplacesAFileAndKeepsItsPermissions) {
@@ -79,7 +80,8 @@ TEST(AtomicFile, LeavesTheOldFileInAReadOnlyFolder) {
     fs::create_directory(dir / "ro");
     writeFile(dir / "ro" / "keep.cfg", "precious");
     fs::permissions(dir / "ro", fs::perms(0555));
-    if (writeBitsAreIgnored(dir / "ro")) GTEST_SKIP() << "write bits do not bind this user (root)";
+    if (writeBitsAreIgnored(dir / "ro"))
+        GTEST_SKIP() << "write bits do not bind this user (root)";
     EXPECT_FALSE(writeFileAtomically(dir / "ro" / "keep.cfg", "new"));
     EXPECT_EQ(readFile(dir / "ro" / "keep.cfg"), "precious");
     EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"keep.cfg"});
@@ -89,7 +91,8 @@ TEST(AtomicFile, RefusesToReplaceAReadOnlyFile) {
     TempDir dir;
     writeFile(dir / "ro.cfg", "precious");
     fs::permissions(dir / "ro.cfg", fs::perms(0444));
-    if (::access((dir / "ro.cfg").c_str(), W_OK) == 0) GTEST_SKIP() << "write bits do not bind this user (root)";
+    if (::access((dir / "ro.cfg").c_str(), W_OK) == 0)
+        GTEST_SKIP() << "write bits do not bind this user (root)";
     EXPECT_FALSE(writeFileAtomically(dir / "ro.cfg", "new"));
     EXPECT_EQ(readFile(dir / "ro.cfg"), "precious");
 }
