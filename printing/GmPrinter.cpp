@@ -39,11 +39,11 @@ int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int t
     setUpSheet(printer, document);
 
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw EGmPrintError("Cannot start printing on " + (printer.outputFileName().isEmpty()
-                                                               ? printer.printerName()
-                                                               : printer.outputFileName())
-                                                              .toStdString());
+    if (!painter.begin(&printer)) {
+        const QString target =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        throw EGmPrintError("Cannot start printing on " + target.toStdString());
+    }
     const double pixelsPerMm = printer.logicalDpiX() / 25.4;
     const QSizeF paperMm = printer.paperRect(QPrinter::Millimeter).size();
     for (int page = first; page <= last; ++page) {
