@@ -57,7 +57,7 @@ QLabel* placed(QLabel* label, int left, int top, int width, int height, Qt::Alig
 }  // namespace
 
 TAboutForm::TAboutForm(QWidget* owner, Desktop& desktop)
-    : TLForm(owner, QStringLiteral("AboutForm")), desktop_(desktop) {
+    : TLForm(owner, QStringLiteral("AboutForm")), m_desktop(desktop) {
     setWindowTitle(QString::fromLatin1(AboutCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -99,11 +99,11 @@ TAboutForm::TAboutForm(QWidget* owner, Desktop& desktop)
 }
 
 void TAboutForm::Label2Click() {
-    desktop_.openDocument(EnquiryPageAddress);
+    m_desktop.openDocument(EnquiryPageAddress);
 }
 
 void TAboutForm::noticeClick() {
-    desktop_.openDocument(ProductPageAddress);
+    m_desktop.openDocument(ProductPageAddress);
 }
 
 void TAboutForm::closeButtonClick() {

@@ -66,9 +66,9 @@ QIcon buttonIcon(const QStyle* style, const char* themeName, QStyle::StandardPix
 TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
     : TLForm(owner, QStringLiteral("BarCodeForm")),
       SaveDialog1{"", "JPeg Image (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp", ".jpg"},
-      desktop_(desktop),
-      settings_(SettingsFileName),
-      fonts_{designTextFont(), designTextFont(), designTextFont()} {
+      m_desktop(desktop),
+      m_settings(SettingsFileName),
+      m_fonts{designTextFont(), designTextFont(), designTextFont()} {
     // The barcode component as designed; Top, Left and Angle are replaced
     // below, the rest of what the preview uses at every preview.
     barcode.SetModul(1);
@@ -86,7 +86,7 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
         addText(text.key, text.text);
     LoadCaptions();
 
-    if (!settings_.LoadSettings(*this)) {
+    if (!m_settings.LoadSettings(*this)) {
         barcode.SetShowText(bcoCode);
         type->setCurrentIndex(0);
     }
@@ -205,7 +205,7 @@ void TBarCodeForm::buildControls() {
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
 
     for (SettingsFont which : SettingsFonts)
-        setFont(which, fonts_[int(which)]);
+        setFont(which, m_fonts[int(which)]);
 
     connect(type, &QComboBox::activated, this, [this] { typeChange(); });
     connect(fontButton, &QPushButton::clicked, this, [this] { fontButtonClick(); });
@@ -226,7 +226,7 @@ bool TBarCodeForm::CheckNumericValue() {
     for (char c : valueText()) {
         if (c >= '0' && c <= '9')
             continue;
-        desktop_.showMessage(NumericMessageStart + toBytes(type->currentText()) + NumericMessageEnd);
+        m_desktop.showMessage(NumericMessageStart + toBytes(type->currentText()) + NumericMessageEnd);
         value->clear();
         // While the window is hidden this makes `value` the control that
         // takes the focus when the window appears.
@@ -237,13 +237,13 @@ bool TBarCodeForm::CheckNumericValue() {
 }
 
 void TBarCodeForm::previewButtonClick() {
-    settings_.GatherSettings(*this, desktop_);
-    const TBarcodeSettings& record = settings_.record();
+    m_settings.GatherSettings(*this, m_desktop);
+    const TBarcodeSettings& record = m_settings.record();
 
     // A height typed far outside the spinner's range would ask for bars no
     // picture can hold (or none at all): refuse it before anything changes.
     if (record.HeightMM < MinHeightMM || record.HeightMM > MaxHeightMM) {
-        desktop_.showMessage(heightRangeMessage());
+        m_desktop.showMessage(heightRangeMessage());
         height->setFocus();
         return;
     }
@@ -283,7 +283,7 @@ void TBarCodeForm::previewButtonClick() {
     // The picture area goes to the panel's corner and takes the bars' height
     // and the value's room before the width is known; a failure below
     // leaves the old picture in that area.
-    const long long valueRoom = display->isChecked() ? 2 * pointPixels(fonts_[int(SettingsFont::Value)]) : 0;
+    const long long valueRoom = display->isChecked() ? 2 * pointPixels(m_fonts[int(SettingsFont::Value)]) : 0;
     image->move(0, 0);
     image->resize(image->width(), int(std::clamp<long long>(barsHeight + valueRoom, 0, kMaxPictureSide)));
 
@@ -292,18 +292,18 @@ void TBarCodeForm::previewButtonClick() {
     inputs.value = barcode.Text();
     inputs.heightMM = record.HeightMM;
     inputs.display = display->isChecked();
-    inputs.valueFont = fonts_[int(SettingsFont::Value)];
+    inputs.valueFont = m_fonts[int(SettingsFont::Value)];
     inputs.line1 = line1Text();
-    inputs.line1Font = fonts_[int(SettingsFont::Line1)];
+    inputs.line1Font = m_fonts[int(SettingsFont::Line1)];
     inputs.line2 = line2Text();
-    inputs.line2Font = fonts_[int(SettingsFont::Line2)];
+    inputs.line2Font = m_fonts[int(SettingsFont::Line2)];
     try {
         QImage picture = composePicture(inputs, barcode);
         image->resize(picture.size());
         image->SetPicture(std::move(picture));
         showScanCheck(settingsText(record.ValueText));
     } catch (const std::exception& error) {
-        desktop_.showError(error.what());
+        m_desktop.showError(error.what());
     }
 }
 
@@ -319,9 +319,9 @@ void TBarCodeForm::showScanCheck(const std::string& typed) {
     subject.modul = barcode.Modul();
     subject.angle = barcode.Angle();
     subject.background = barcode.Color();
-    scanCheck_ = checkScan(image->Picture(), subject);
+    m_scanCheck = checkScan(image->Picture(), subject);
     const QString line =
-        fromBytes(describeScan(scanCheck_, [this](std::string_view key) { return FormText(key); }));
+        fromBytes(describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); }));
     scanResult->setText(line);
     scanResult->setToolTip(line);
 }
@@ -331,14 +331,14 @@ void TBarCodeForm::typeChange() {
     if (index >= 4)
         CheckNumericValue();
     if (const BarcodeTypeRow* row = barcodeTypeRow(index); row && row->ValueFontSize > 0) {
-        TFont font = fonts_[int(SettingsFont::Value)];
+        TFont font = m_fonts[int(SettingsFont::Value)];
         font.SetSize(row->ValueFontSize);
         setFont(SettingsFont::Value, font);
     }
 }
 
 bool TBarCodeForm::changeFont(SettingsFont which) {
-    std::optional<TFont> chosen = desktop_.chooseFont(fonts_[int(which)]);
+    std::optional<TFont> chosen = m_desktop.chooseFont(m_fonts[int(which)]);
     if (!chosen)
         return false;
     setFont(which, *chosen);
@@ -347,7 +347,7 @@ bool TBarCodeForm::changeFont(SettingsFont which) {
 
 void TBarCodeForm::fontButtonClick() {
     if (changeFont(SettingsFont::Value))
-        barcode.SetShowTextFont(fonts_[int(SettingsFont::Value)]);
+        barcode.SetShowTextFont(m_fonts[int(SettingsFont::Value)]);
 }
 
 void TBarCodeForm::BitBtn1Click() {
@@ -361,11 +361,11 @@ void TBarCodeForm::BitBtn2Click() {
 // --- Commands that leave the window ----------------------------------------
 
 void TBarCodeForm::helpButtonClick() {
-    desktop_.openDocument(HelpPage);
+    m_desktop.openDocument(HelpPage);
 }
 
 void TBarCodeForm::aboutButtonClick() {
-    desktop_.openDocument(ProductPageAddress);
+    m_desktop.openDocument(ProductPageAddress);
 }
 
 void TBarCodeForm::exitButtonClick() {
@@ -382,8 +382,8 @@ void TBarCodeForm::showEvent(QShowEvent* event) {
 void TBarCodeForm::FormShow() {}
 
 void TBarCodeForm::closeEvent(QCloseEvent* event) {
-    if (!closed_) {
-        closed_ = true;
+    if (!m_closed) {
+        m_closed = true;
         FormClose();
         emit formClosed();
     }
@@ -404,11 +404,11 @@ void TBarCodeForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TBarCodeForm::FormClose() {
-    settings_.GatherSettings(*this, desktop_);
-    settings_.SaveSettings(*this);
+    m_settings.GatherSettings(*this, m_desktop);
+    m_settings.SaveSettings(*this);
     hide();
-    TAboutForm about(this, desktop_);
-    desktop_.execModal(about);
+    TAboutForm about(this, m_desktop);
+    m_desktop.execModal(about);
 }
 
 // --- The controls as the settings see them ---------------------------------
@@ -457,7 +457,7 @@ void TBarCodeForm::setLine2Text(const std::string& text) {
 }
 
 TFont TBarCodeForm::font(SettingsFont which) const {
-    return fonts_[int(which)];
+    return m_fonts[int(which)];
 }
 
 QLineEdit* TBarCodeForm::fontTarget(SettingsFont which) const {
@@ -470,7 +470,7 @@ QLineEdit* TBarCodeForm::fontTarget(SettingsFont which) const {
 }
 
 void TBarCodeForm::setFont(SettingsFont which, const TFont& font) {
-    fonts_[int(which)] = font;
+    m_fonts[int(which)] = font;
     QLineEdit* target = fontTarget(which);
     target->setFont(toQFont(font));
     QPalette palette = target->palette();

@@ -45,12 +45,12 @@ FileKind fileKindOf(const std::string& name) {
 
 void TBarCodeForm::printButtonClick() {
     if (Picture().isNull()) {
-        desktop_.showMessage(NoPictureToPrint);
+        m_desktop.showMessage(NoPictureToPrint);
         return;
     }
-    TPrintPreviewForm preview(desktop_, this);
+    TPrintPreviewForm preview(m_desktop, this);
     preview.GmPreview1->GetCanvas()->Draw(PrintLeftMM, PrintTopMM, Picture(), 1.0, gmMillimeters);
-    desktop_.execModal(preview);
+    m_desktop.execModal(preview);
 }
 
 void TBarCodeForm::copyButtonClick() {
@@ -58,20 +58,20 @@ void TBarCodeForm::copyButtonClick() {
     // refused.
     previewButtonClick();
     if (Picture().isNull()) {
-        desktop_.showMessage(NoPictureToCopy);
+        m_desktop.showMessage(NoPictureToCopy);
         return;
     }
-    if (!desktop_.copyImageToClipboard(Picture()))
-        desktop_.showError(CannotOpenClipboard);
+    if (!m_desktop.copyImageToClipboard(Picture()))
+        m_desktop.showError(CannotOpenClipboard);
 }
 
 void TBarCodeForm::saveButtonClick() {
     // Asking for a name first would only lead to an empty or broken file.
     if (Picture().isNull()) {
-        desktop_.showMessage(NoPictureToSave);
+        m_desktop.showMessage(NoPictureToSave);
         return;
     }
-    const std::optional<std::string> name = desktop_.chooseSaveFile(SaveDialog1);
+    const std::optional<std::string> name = m_desktop.chooseSaveFile(SaveDialog1);
     if (!name)
         return;
     try {
@@ -83,6 +83,6 @@ void TBarCodeForm::saveButtonClick() {
     } catch (const std::exception& error) {
         // ImageWriteError reads "Cannot create file NAME"; the old file, if
         // any, is left as it was.
-        desktop_.showError(error.what());
+        m_desktop.showError(error.what());
     }
 }

@@ -83,8 +83,8 @@ class SettingsStore {
 public:
     explicit SettingsStore(std::filesystem::path file = SettingsFileName);
 
-    TBarcodeSettings& record() { return record_; }
-    const TBarcodeSettings& record() const { return record_; }
+    TBarcodeSettings& record() { return m_record; }
+    const TBarcodeSettings& record() const { return m_record; }
 
     // Copies the controls into the record.  A height that is not an integer
     // is reported through desktop and leaves HeightMM and TypeIndex as they
@@ -106,7 +106,7 @@ public:
     std::array<std::uint8_t, SettingsFileSize> fileBytes(const SettingsControls& controls) const;
 
 private:
-    std::filesystem::path file_;
-    TBarcodeSettings record_;
-    std::array<StoredFont, 3> fonts_;
+    std::filesystem::path m_file;
+    TBarcodeSettings m_record;
+    std::array<StoredFont, 3> m_fonts;
 };
