@@ -54,11 +54,11 @@ std::string closeSectionLines(std::string_view text) {
 
 }  // namespace
 
-LanguageFile::LanguageFile() : ini_(std::make_unique<Ini>()) {}
+LanguageFile::LanguageFile() : m_ini(std::make_unique<Ini>()) {}
 LanguageFile::~LanguageFile() = default;
 
 LanguageFile::LoadStatus LanguageFile::load(const std::filesystem::path& path) {
-    ini_->reset();
+    m_ini->reset();
     FileReadResult file = readFileBounded(path, LanguageFileMaxSize);
     switch (file.status) {
     case FileReadResult::Status::Missing: return LoadStatus::Missing;
@@ -72,13 +72,13 @@ LanguageFile::LoadStatus LanguageFile::load(const std::filesystem::path& path) {
 }
 
 void LanguageFile::loadText(std::string_view text) {
-    ini_->reset();
+    m_ini->reset();
     // An editor may have put a UTF-8 signature in front of the first section.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     const std::string closed = closeSectionLines(text);
-    if (ini_->ini.LoadData(closed.data(), closed.size()) < 0)
-        ini_->reset();
+    if (m_ini->ini.LoadData(closed.data(), closed.size()) < 0)
+        m_ini->reset();
 }
 
 LanguageFile::Contents LanguageFile::contents() const {
@@ -101,19 +101,19 @@ bool LanguageFile::writesFaithfully(const std::string& text) const {
 }
 
 std::optional<std::string> LanguageFile::value(std::string_view section, std::string_view key) const {
-    const char* found = ini_->ini.GetValue(cString(section).c_str(), cString(key).c_str(), nullptr);
+    const char* found = m_ini->ini.GetValue(cString(section).c_str(), cString(key).c_str(), nullptr);
     if (found == nullptr)
         return std::nullopt;
     return std::string(found);
 }
 
 void LanguageFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
-    ini_->ini.SetValue(cString(section).c_str(), cString(key).c_str(), cString(value).c_str());
+    m_ini->ini.SetValue(cString(section).c_str(), cString(key).c_str(), cString(value).c_str());
 }
 
 std::vector<std::string> LanguageFile::sections() const {
     CSimpleIniA::TNamesDepend names;
-    ini_->ini.GetAllSections(names);
+    m_ini->ini.GetAllSections(names);
     names.sort(CSimpleIniA::Entry::LoadOrder());
     std::vector<std::string> out;
     for (const auto& name : names)
@@ -123,7 +123,7 @@ std::vector<std::string> LanguageFile::sections() const {
 
 std::vector<std::string> LanguageFile::keys(std::string_view section) const {
     CSimpleIniA::TNamesDepend names;
-    ini_->ini.GetAllKeys(cString(section).c_str(), names);
+    m_ini->ini.GetAllKeys(cString(section).c_str(), names);
     names.sort(CSimpleIniA::Entry::LoadOrder());
     std::vector<std::string> out;
     for (const auto& name : names)
@@ -133,13 +133,13 @@ std::vector<std::string> LanguageFile::keys(std::string_view section) const {
 
 std::string LanguageFile::text() const {
     std::string out;
-    ini_->ini.Save(out);
+    m_ini->ini.Save(out);
     return out;
 }
 
 bool LanguageFile::save(const std::filesystem::path& path) const {
     std::string out;
-    if (ini_->ini.Save(out) < 0)
+    if (m_ini->ini.Save(out) < 0)
         return false;
     // A value the INI syntax cannot carry (such as a line that ends a
     // multi-line value) would come back changed: keep the old file then.

@@ -44,7 +44,7 @@ void TLForm::registerComponent(QObject* component) {
         else
             component->setParent(this);
     }
-    components_.append(component);
+    m_components.append(component);
 }
 
 bool TLForm::hasCaption(const QObject* component) {
@@ -67,11 +67,11 @@ void TLForm::setCaption(QObject* component, const std::string& text) {
 }
 
 void TLForm::addText(std::string key, std::string text) {
-    texts_.emplace_back(std::move(key), std::move(text));
+    m_texts.emplace_back(std::move(key), std::move(text));
 }
 
 std::string TLForm::FormText(std::string_view key) const {
-    for (const auto& [name, text] : texts_)
+    for (const auto& [name, text] : m_texts)
         if (name == key)
             return text;
     return {};
@@ -108,7 +108,7 @@ void TLForm::LoadCaptions() {
         if (auto text = file.value(section, toBytes(component->objectName())))
             setCaption(component, *text);
     }
-    for (auto& [key, text] : texts_)
+    for (auto& [key, text] : m_texts)
         if (auto value = file.value(section, key))
             text = *value;
 }
@@ -128,7 +128,7 @@ bool TLForm::SaveCaptions() {
         if (auto text = caption(component))
             file.setValue(section, toBytes(component->objectName()), *text);
     }
-    for (const auto& [key, text] : texts_)
+    for (const auto& [key, text] : m_texts)
         file.setValue(section, key, text);
     return file.save(path);
 }
