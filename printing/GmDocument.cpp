@@ -18,7 +18,7 @@ double GmMillimetersPer(TGmUnit unit) {
 void TGmValue::SetAsMillimeters(double value) {
     if (!std::isfinite(value) || value < 0.0)
         throw std::invalid_argument("A margin must be a length of zero or more millimetres");
-    mm = value;
+    m_mm = value;
 }
 
 QString GmFillCaption(const QString& caption, int page, int numPages) {
@@ -33,18 +33,18 @@ TGmDocument::TGmDocument() {
 }
 
 void TGmDocument::Clear() {
-    pages.assign(1, TGmPage{});
+    m_pages.assign(1, TGmPage{});
 }
 
 int TGmDocument::AddPage() {
-    pages.emplace_back();
+    m_pages.emplace_back();
     return PageCount();
 }
 
 TGmPage& TGmDocument::Page(int number) {
     if (number < 1 || number > PageCount())
         throw std::out_of_range("No page " + std::to_string(number) + " in the document");
-    return pages[static_cast<std::size_t>(number - 1)];
+    return m_pages[static_cast<std::size_t>(number - 1)];
 }
 
 const TGmPage& TGmDocument::Page(int number) const {
@@ -57,7 +57,7 @@ void TGmDocument::SetPaperSizeMm(QSizeF size) {
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() <= 0.0 ||
         size.height() <= 0.0 || size.width() > largest || size.height() > largest)
         throw std::invalid_argument("The paper size must be between 0 and 5000 mm on each side");
-    paperMm = size;
+    m_paperMm = size;
 }
 
 namespace {
@@ -94,10 +94,10 @@ void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, 
                              text->text);
         }
     }
-    if (header.Visible)
-        renderBand(painter, header, number, pixelsPerMm, paper, false);
-    if (footer.Visible)
-        renderBand(painter, footer, number, pixelsPerMm, paper, true);
+    if (m_header.Visible)
+        renderBand(painter, m_header, number, pixelsPerMm, paper, false);
+    if (m_footer.Visible)
+        renderBand(painter, m_footer, number, pixelsPerMm, paper, true);
     painter.restore();
 }
 
@@ -105,12 +105,13 @@ void TGmDocument::renderBand(QPainter& painter, const TGmHeaderFooter& band, int
                              QSizeF paper, bool atBottom) const {
     const QFont font = fontOnDevice(band.Font, painter, pixelsPerMm);
     const double lineHeight = QFontMetricsF(font, painter.device()).height();
-    const double left = margins.Left.AsMillimeters() * pixelsPerMm;
-    const double right = (paper.width() - margins.Right.AsMillimeters()) * pixelsPerMm;
+    const double left = m_margins.Left.AsMillimeters() * pixelsPerMm;
+    const double right = (paper.width() - m_margins.Right.AsMillimeters()) * pixelsPerMm;
     // The band sits just inside the margin: a footer rests on the bottom
     // margin, a header hangs from the top one.
-    const double top = atBottom ? (paper.height() - margins.Bottom.AsMillimeters()) * pixelsPerMm - lineHeight
-                                : margins.Top.AsMillimeters() * pixelsPerMm;
+    const double top = atBottom
+                           ? (paper.height() - m_margins.Bottom.AsMillimeters()) * pixelsPerMm - lineHeight
+                           : m_margins.Top.AsMillimeters() * pixelsPerMm;
     const QRectF box(left, top, std::max(right - left, 1.0), lineHeight);
 
     painter.setFont(font);
@@ -148,7 +149,7 @@ void TGmCanvas::Draw(double x, double y, const QImage& picture, double scale, TG
     for (double mm : {item.xMm, item.yMm, item.wMm, item.hMm})
         if (!(std::abs(mm) <= farthest))
             throw std::invalid_argument("Draw: the picture would lie more than a kilometre off the page");
-    document.Page(currentPage).items.push_back(item);
+    m_document.Page(m_currentPage).items.push_back(item);
 }
 
 void TGmCanvas::TextOut(double x, double y, const QString& text, const QFont& font, TGmUnit unit) {
@@ -158,5 +159,5 @@ void TGmCanvas::TextOut(double x, double y, const QString& text, const QFont& fo
     const double xMm = x * perUnit, yMm = y * perUnit;
     if (!(std::abs(xMm) <= 1.0e6) || !(std::abs(yMm) <= 1.0e6))
         throw std::invalid_argument("TextOut: the text would lie more than a kilometre off the page");
-    document.Page(currentPage).items.emplace_back(TGmTextItem{xMm, yMm, text, font});
+    m_document.Page(m_currentPage).items.emplace_back(TGmTextItem{xMm, yMm, text, font});
 }

@@ -71,8 +71,8 @@ QStringList TGmPrinter::Printers() const {
 
 int TGmPrinter::PrinterIndex() const {
     const QStringList names = Printers();
-    if (chosen) {
-        const int at = static_cast<int>(names.indexOf(*chosen));
+    if (m_chosen) {
+        const int at = static_cast<int>(names.indexOf(*m_chosen));
         if (at >= 0)
             return at;
     }
@@ -91,17 +91,17 @@ void TGmPrinter::SetPrinterIndex(int index) {
     const QStringList names = Printers();
     if (index < 0 || index >= names.size())
         throw EGmPrintError("There is no printer number " + std::to_string(index));
-    chosen = names.at(index);
-    job = {};
+    m_chosen = names.at(index);
+    m_job = {};
 }
 
 void TGmPrinter::applyJobSettings(QPrinter& printer) const {
-    if (job.collate)
-        printer.setCollateCopies(*job.collate);
-    if (job.duplex)
-        printer.setDuplex(*job.duplex);
-    if (job.color)
-        printer.setColorMode(*job.color);
+    if (m_job.collate)
+        printer.setCollateCopies(*m_job.collate);
+    if (m_job.duplex)
+        printer.setDuplex(*m_job.duplex);
+    if (m_job.color)
+        printer.setColorMode(*m_job.color);
 }
 
 int TGmPrinter::Print(const TGmDocument& document, int from, int to) {
@@ -122,7 +122,7 @@ int TGmPrinter::Print(const TGmDocument& document, int from, int to) {
 }
 
 int TGmPrinter::printPdf(const TGmDocument& document, int from, int to) {
-    const std::optional<QString> path = pdfPath ? pdfPath() : std::nullopt;
+    const std::optional<QString> path = m_pdfPath ? m_pdfPath() : std::nullopt;
     if (!path || path->isEmpty())
         return 0;
 

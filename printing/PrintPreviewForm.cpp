@@ -92,7 +92,7 @@ QIcon drawGlyph(Glyph glyph) {
 }  // namespace
 
 TPrintPreviewForm::TPrintPreviewForm(Desktop& desktop, QWidget* owner)
-    : TLForm(owner, QStringLiteral("PrintPreviewForm")), desktop(desktop) {
+    : TLForm(owner, QStringLiteral("PrintPreviewForm")), m_desktop(desktop) {
     createControls();
     arrangeControls();
     connectHandlers();
@@ -161,9 +161,9 @@ void TPrintPreviewForm::createControls() {
     // language file never holds their texts.
     const QString designed[2] = {text::designedTotal, text::designedPage};
     for (int i = 0; i < 2; ++i) {
-        statusPanels[i] = new QLabel(designed[i], StatusBar1);
-        statusPanels[i]->setFixedWidth(statusPanelWidths[i]);
-        StatusBar1->addWidget(statusPanels[i]);
+        m_statusPanels[i] = new QLabel(designed[i], StatusBar1);
+        m_statusPanels[i]->setFixedWidth(statusPanelWidths[i]);
+        StatusBar1->addWidget(m_statusPanels[i]);
     }
 
     uFirst->setToolTip(text::firstHint);
@@ -254,11 +254,11 @@ void TPrintPreviewForm::connectHandlers() {
 }
 
 QString TPrintPreviewForm::statusPanelText(int panel) const {
-    return panel >= 0 && panel < 2 ? statusPanels[panel]->text() : QString();
+    return panel >= 0 && panel < 2 ? m_statusPanels[panel]->text() : QString();
 }
 
 void TPrintPreviewForm::setStatusPanel(int panel, const QString& value) {
-    statusPanels[panel]->setText(value);
+    m_statusPanels[panel]->setText(value);
 }
 
 void TPrintPreviewForm::showPageNumber() {
@@ -360,9 +360,9 @@ void TPrintPreviewForm::fromPageKeyPress(char& key) {
     if (!page)
         return;
     if (*page < 1) {
-        desktop.showMessage(text::pageNegative);
+        m_desktop.showMessage(text::pageNegative);
     } else if (*page > GmPreview1->GetNumPages()) {
-        desktop.showMessage(text::pageExceeded);
+        m_desktop.showMessage(text::pageExceeded);
     } else {
         GmPreview1->SetCurrentPageNum(*page);
         showPageNumber();
@@ -387,17 +387,17 @@ void TPrintPreviewForm::printButtonClick() {
         const std::string toText = toBytes(toPage->text());
         const auto to = strToInt(toText);
         if (!to) {
-            desktop.showError(invalidIntegerMessage(toText));
+            m_desktop.showError(invalidIntegerMessage(toText));
             return;
         }
         const std::string fromText = toBytes(fromPage->text());
         const auto from = strToInt(fromText);
         if (!from) {
-            desktop.showError(invalidIntegerMessage(fromText));
+            m_desktop.showError(invalidIntegerMessage(fromText));
             return;
         }
         GmPreview1->PrintRange(*from, *to);
     } catch (const std::exception& error) {
-        desktop.showError(error.what());
+        m_desktop.showError(error.what());
     }
 }
