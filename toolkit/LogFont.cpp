@@ -104,14 +104,14 @@ LogFont logFontFromFont(const TFont& font) {
 }
 
 StoredFont::StoredFont(const LogFontBytes& bytes)
-    : fromFile_(true), bytes_(bytes), font_(fontFromLogFont(decodeLogFont(bytes))) {}
+    : m_fromFile(true), m_bytes(bytes), m_font(fontFromLogFont(decodeLogFont(bytes))) {}
 
 LogFontBytes StoredFont::bytesFor(const TFont& current) const {
-    if (fromFile_) {
+    if (m_fromFile) {
         TFont withoutColour = current;
-        withoutColour.Color = font_.Color;
-        if (withoutColour == font_)
-            return bytes_;
+        withoutColour.Color = m_font.Color;
+        if (withoutColour == m_font)
+            return m_bytes;
     }
     return encodeLogFont(logFontFromFont(current));
 }

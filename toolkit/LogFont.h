@@ -56,13 +56,13 @@ public:
     StoredFont() = default;
     explicit StoredFont(const LogFontBytes& bytes);
 
-    const TFont& font() const { return font_; }
+    const TFont& font() const { return m_font; }
     // The bytes to write for `current`: the record read when `current` is
     // still the font it gave (colour aside), else a fresh record.
     LogFontBytes bytesFor(const TFont& current) const;
 
 private:
-    bool fromFile_ = false;
-    LogFontBytes bytes_{};
-    TFont font_;
+    bool m_fromFile = false;
+    LogFontBytes m_bytes{};
+    TFont m_font;
 };
