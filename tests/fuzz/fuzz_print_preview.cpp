@@ -31,29 +31,29 @@ void check(bool condition) {
 
 class Reader {
 public:
-    Reader(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
-    bool done() const { return at >= size; }
+    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool done() const { return m_at >= m_size; }
     template <typename T>
     T take() {
         T value{};
-        const std::size_t n = std::min(sizeof(T), size - at);
-        std::memcpy(&value, data + at, n);
-        at += n;
+        const std::size_t n = std::min(sizeof(T), m_size - m_at);
+        std::memcpy(&value, m_data + m_at, n);
+        m_at += n;
         return value;
     }
     // A length byte, then that many bytes as Latin-1 text.
     QString text() {
-        const std::size_t n = std::min<std::size_t>(take<std::uint8_t>(), size - at);
+        const std::size_t n = std::min<std::size_t>(take<std::uint8_t>(), m_size - m_at);
         QString result =
-            QString::fromLatin1(reinterpret_cast<const char*>(data) + at, static_cast<qsizetype>(n));
-        at += n;
+            QString::fromLatin1(reinterpret_cast<const char*>(m_data) + m_at, static_cast<qsizetype>(n));
+        m_at += n;
         return result;
     }
 
 private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
 };
 
 QApplication* application = nullptr;

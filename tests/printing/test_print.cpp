@@ -32,22 +32,22 @@ void useFiveMillimetreMargins(TGmPreview& preview) {
 class PdfPrinterScope {
 public:
     explicit PdfPrinterScope(std::optional<QString> path)
-        : printer(TGmPrinter::Shared()), previousIndex(printer.PrinterIndex()) {
-        printer.SetPrinterIndex(static_cast<int>(printer.Printers().size()) - 1);
-        printer.SetPdfPathProvider([path, this] {
+        : m_printer(TGmPrinter::Shared()), m_previousIndex(m_printer.PrinterIndex()) {
+        m_printer.SetPrinterIndex(static_cast<int>(m_printer.Printers().size()) - 1);
+        m_printer.SetPdfPathProvider([path, this] {
             ++asked;
             return path;
         });
     }
     ~PdfPrinterScope() {
-        printer.SetPdfPathProvider({});
-        printer.SetPrinterIndex(previousIndex);
+        m_printer.SetPdfPathProvider({});
+        m_printer.SetPrinterIndex(m_previousIndex);
     }
     int asked = 0;
 
 private:
-    TGmPrinter& printer;
-    int previousIndex;
+    TGmPrinter& m_printer;
+    int m_previousIndex;
 };
 
 TEST(GmPagesInRange, KeepsThePagesThatExistInEitherOrder) {
