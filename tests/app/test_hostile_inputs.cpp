@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AsNobody.h"
 #include "BarCodeForm.h"
 #include "FakeDesktop.h"
 #include "FormTestSupport.h"
@@ -278,24 +279,8 @@ TEST_F(HostileTest, OddLanguageFilesAreReadAndKept) {
 
 // --- Files that cannot be written at the close --------------------------------
 
-// The row runs as the unprivileged user when the tests run as root, since
-// root writes into a folder whatever its permission bits say: the test
-// program starts itself again under setpriv for this one test.
-bool runAsNobody(const char* testName) {
-    if (::geteuid() != 0 || std::getenv("HALVEX_AS_NOBODY"))
-        return false;
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    // From a folder the unprivileged user may enter: this row's folder is root's.
-    const std::string command =
-        "cd / && HALVEX_AS_NOBODY=1 setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
-        "' --gtest_filter=HostileTest." + testName + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return true;
-}
-
 TEST_F(HostileTest, AReadOnlyCurrentFolderAtCloseLosesNothingAndStillShowsAbout) {
-    if (runAsNobody("AReadOnlyCurrentFolderAtCloseLosesNothingAndStillShowsAbout"))
+    if (rerunAsNobody())
         return;
     const std::string old = settingsFile(2, 9, "KEEP", true);
     writeFile(dir / SettingsFile, old);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../printing/PrintTestSupport.h"
+#include "AsNobody.h"
 #include "BarCodeForm.h"
 #include "FakeDesktop.h"
 #include "FormTestSupport.h"
@@ -210,36 +211,32 @@ TEST_F(OutputTest, SaveAfterAChangedValueWithoutPreviewHoldsThePreviousPicture) 
 }
 
 TEST_F(OutputTest, AFileThatCannotBeCreatedIsReportedAndTheOldOneKept) {
+    if (rerunAsNobody())
+        return;
     TBarCodeForm form(desktop);
     const std::string old = "the previous label, whole";
 
-    // Root ignores the write bits, so the read-only cases hold for other
-    // users only; the rest hold for everyone.
     writeFile(dir / "locked.jpg", old);
     fs::permissions(dir / "locked.jpg",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::create_directory(dir / "shut");
     writeFile(dir / "shut" / "label.bmp", old);
     fs::permissions(dir / "shut", fs::perms::owner_read | fs::perms::owner_exec);
-    const bool writeBitsCount = !writeBitsAreIgnored(dir / "shut");
     fs::create_directory(dir / "folder.bmp");
     writeFile(dir / "folder.bmp" / "inside", old);
 
     const struct {
         fs::path target;
         fs::path kept;  // a file whose bytes must survive, or empty
-        bool needsWriteBits;
         const char* comment;
     } cases[] = {
-        {dir / "locked.jpg", dir / "locked.jpg", true, "a read-only file is not replaced"},
-        {dir / "shut" / "label.bmp", dir / "shut" / "label.bmp", true, "a write-protected folder"},
-        {dir / "folder.bmp", dir / "folder.bmp" / "inside", false, "a folder of that name"},
-        {dir / "missing" / "label.jpg", {}, false, "a folder that does not exist"},
+        {dir / "locked.jpg", dir / "locked.jpg", "a read-only file is not replaced"},
+        {dir / "shut" / "label.bmp", dir / "shut" / "label.bmp", "a write-protected folder"},
+        {dir / "folder.bmp", dir / "folder.bmp" / "inside", "a folder of that name"},
+        {dir / "missing" / "label.jpg", {}, "a folder that does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comment);
-        if (c.needsWriteBits && !writeBitsCount)
-            continue;
         const fs::path folder = c.target.parent_path();
         const std::set<std::string> before = entries(dir.path());
         const std::set<std::string> beforeInFolder =

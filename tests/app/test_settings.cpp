@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AsNobody.h"
 #include "Desktop.h"
 #include "FakeDesktop.h"
 #include "FakeSettingsControls.h"
@@ -390,6 +391,8 @@ TEST_F(SettingsFileTest, DamagedNumbersAreAppliedAsStored) {
 }
 
 TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileWhole) {
+    if (rerunAsNobody())
+        return;
     const std::string old = designFile({.heightMM = 9, .value = "KEEP"});
     std::filesystem::create_directory(dir / "ro");
     writeFile(dir / "ro" / SettingsFileName, old);
@@ -397,12 +400,9 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileWhole) {
     FakeControls controls;
     controls.value = "LOST";
     SettingsStore store(dir / "ro" / SettingsFileName);
-    if (writeBitsAreIgnored(dir / "ro")) {
-        // Root writes anyway; a file in place of the folder fails for everyone.
-        SettingsStore nowhere(dir / "ro" / SettingsFileName / "x");
-        EXPECT_FALSE(nowhere.SaveSettings(controls));
-    } else {
-        EXPECT_FALSE(store.SaveSettings(controls));
-    }
+    EXPECT_FALSE(store.SaveSettings(controls));
+    // A file in place of the folder.
+    SettingsStore nowhere(dir / "ro" / SettingsFileName / "x");
+    EXPECT_FALSE(nowhere.SaveSettings(controls));
     EXPECT_EQ(readFile(dir / "ro" / SettingsFileName), old);
 }

@@ -406,9 +406,6 @@ TEST(TKelBarcodeCore, WidthAndSetWidth) {
 TEST(TKelBarcodeCore, SetWidthOfAnEan13Symbol) {
     TKelBarcode b;
     b.SetTyp(bcCodeEAN13);
-    const std::string pending = errorOf([&] { b.MakeData(); });
-    if (pending.find("not available yet") != std::string::npos)
-        GTEST_SKIP() << "the EAN-13 encoder is not in this build: " << pending;
     ASSERT_EQ(b.GetWidth(), 95);
     b.SetWidth(300);
     EXPECT_EQ(b.Modul(), 3);

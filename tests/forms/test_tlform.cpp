@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/AsNobody.h"
 #include "../support/QtTestApplication.h"
 #include "../support/TempDir.h"
 #include "TLForm.h"
@@ -257,6 +258,8 @@ TEST_F(CaptionTest, OnlyLabelsAndButtonsOfTheWindowQualify) {
 }
 
 TEST_F(CaptionTest, AnUnwritableFileNeverStopsTheWindowAndLosesNothing) {
+    if (rerunAsNobody())
+        return;
     const std::string hand = "[Mine]\nkeep=this\n";
     fs::create_directory(dir / "ro");
     const fs::path inReadOnly = dir / "ro" / "HalvexBarcode.INI";
@@ -266,16 +269,13 @@ TEST_F(CaptionTest, AnUnwritableFileNeverStopsTheWindowAndLosesNothing) {
 
     struct Case {
         fs::path file;
-        bool applies;
         const char* note;
     };
     const Case cases[] = {
-        {inReadOnly, !writeBitsAreIgnored(dir / "ro"), "read-only folder (not binding for root)"},
-        {dir / "plain" / "HalvexBarcode.INI", true, "no folder can be made there"},
+        {inReadOnly, "read-only folder"},
+        {dir / "plain" / "HalvexBarcode.INI", "no folder can be made there"},
     };
     for (const Case& c : cases) {
-        if (!c.applies)
-            continue;
         SCOPED_TRACE(c.note);
         TLForm::setLanguageFilePath(c.file);
         auto form = std::make_unique<PrintPreviewTestForm>();

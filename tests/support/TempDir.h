@@ -45,15 +45,3 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
-
-// Whether this process can create files in a folder whose write bits are
-// cleared (true for root, which ignores them).
-inline bool writeBitsAreIgnored(const std::filesystem::path& readOnlyFolder) {
-    std::filesystem::path probe = readOnlyFolder / ".probe";
-    std::ofstream out(probe);
-    bool wrote = bool(out);
-    out.close();
-    if (wrote)
-        std::filesystem::remove(probe);
-    return wrote;
-}

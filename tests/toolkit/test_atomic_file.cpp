@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "AsNobody.h"
 #include "AtomicFile.h"
 #include "TempDir.h"
 
@@ -76,23 +77,23 @@ TEST(AtomicFile, FailsWithoutTouchingAnythingWhenTheFolderCannotTakeAFile) {
 }
 
 TEST(AtomicFile, LeavesTheOldFileInAReadOnlyFolder) {
+    if (rerunAsNobody())
+        return;
     TempDir dir;
     fs::create_directory(dir / "ro");
     writeFile(dir / "ro" / "keep.cfg", "precious");
     fs::permissions(dir / "ro", fs::perms(0555));
-    if (writeBitsAreIgnored(dir / "ro"))
-        GTEST_SKIP() << "write bits do not bind this user (root)";
     EXPECT_FALSE(writeFileAtomically(dir / "ro" / "keep.cfg", "new"));
     EXPECT_EQ(readFile(dir / "ro" / "keep.cfg"), "precious");
     EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"keep.cfg"});
 }
 
 TEST(AtomicFile, RefusesToReplaceAReadOnlyFile) {
+    if (rerunAsNobody())
+        return;
     TempDir dir;
     writeFile(dir / "ro.cfg", "precious");
     fs::permissions(dir / "ro.cfg", fs::perms(0444));
-    if (::access((dir / "ro.cfg").c_str(), W_OK) == 0)
-        GTEST_SKIP() << "write bits do not bind this user (root)";
     EXPECT_FALSE(writeFileAtomically(dir / "ro.cfg", "new"));
     EXPECT_EQ(readFile(dir / "ro.cfg"), "precious");
 }

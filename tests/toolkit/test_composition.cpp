@@ -223,14 +223,7 @@ TEST_P(ComposedSymbology, DecodesToItsValue) {
     inputs.value = c.value;
     inputs.line1 = "Line one";
     inputs.line2 = "Line two";
-    QImage picture;
-    try {
-        picture = composePicture(inputs);
-    } catch (const EBarcodeError& e) {
-        if (std::string(e.what()).find("is not available yet") != std::string::npos)
-            GTEST_SKIP() << e.what();
-        throw;
-    }
+    const QImage picture = composePicture(inputs);
     const oracle::GrayImage gray = toGray(picture);
     const auto zx = oracle::decodeZxing(gray, c.format);
     ASSERT_TRUE(zx.has_value()) << c.item;
