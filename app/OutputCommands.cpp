@@ -81,7 +81,7 @@ void TBarCodeForm::saveButtonClick() {
         case FileKind::None: break;
         }
     } catch (const std::exception& error) {
-        // ImageWriteError reads "Cannot create file NAME"; the old file, if
+        // FileWriteError reads "Cannot create file NAME"; the old file, if
         // any, is left as it was.
         m_desktop.showError(error.what());
     }

@@ -434,7 +434,7 @@ private:
             }
         } catch (const EBarcodeError& e) {
             return e.what();
-        } catch (const ImageWriteError& e) {
+        } catch (const FileWriteError& e) {
             return std::string(e.what()) + ": " + e.reason();
         } catch (const std::exception& e) {
             return e.what();

@@ -49,7 +49,7 @@ int runRender(const RenderOptions& options) {
     } catch (const EBarcodeError& e) {
         std::cerr << "halvex-barcode render: " << e.what() << '\n';
         return kRefused;
-    } catch (const ImageWriteError& e) {
+    } catch (const FileWriteError& e) {
         std::cerr << "halvex-barcode render: " << e.what() << ": " << e.reason() << '\n';
         return kRefused;
     }
