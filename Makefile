@@ -6,37 +6,64 @@
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
 ASAN    ?= build-asan
+TSAN    ?= build-tsan
 RUNDIR  ?= run
 FUZZ    ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test deps build build-asan test-main test-asan test-fuzz clean
+.PHONY: run test deps build build-asan build-tsan test-main test-asan test-tsan test-fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVEX_WERROR=ON
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(ASAN)/build.ninja: | deps
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON -DHALVEX_WERROR=ON
 
 build-asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 
-run: build
+# ThreadSanitizer over the command-line tool, whose batch draws on several
+# threads: the tool and its tests only.
+$(TSAN)/build.ninja: | deps
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVEX_TSAN=ON -DHALVEX_BENCH=OFF \
+	    -DHALVEX_WERROR=ON
+
+build-tsan: deps $(TSAN)/build.ninja
+	cmake --build $(TSAN) -j $(JOBS) --target halvex-barcode cli_tests
+
+# The program and the help page it opens, nothing else.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target HalvexBarcode
 	@bash scripts/run.sh $(BUILD) $(RUNDIR)
 
-test-main: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+# The tests see only the programs of deps/test-tools.txt on their PATH;
+# a missing one stops the run here, before any test starts.
+TEST_PATH = $(CURDIR)/$(BUILD)/test-path
+CTEST     = $(shell command -v ctest)
 
-test-asan: build-asan
-	cd $(ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+$(TEST_PATH): deps/test-tools.txt deps/debian-packages.txt scripts/test-tools.sh | deps
+	@bash scripts/test-tools.sh $@
+
+test-main: build $(TEST_PATH)
+	cd $(BUILD) && PATH=$(TEST_PATH) QT_QPA_PLATFORM=offscreen $(CTEST) --output-on-failure -j $(JOBS)
+
+test-asan: build-asan $(TEST_PATH)
+	cd $(ASAN) && PATH=$(TEST_PATH) QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure -j $(JOBS) -LE no-asan
+	    $(CTEST) --output-on-failure -j $(JOBS) -LE no-asan
+
+# halt_on_error: the first race ends the program with a report and a
+# non-zero exit, which fails the test that started it.
+test-tsan: build-tsan $(TEST_PATH)
+	cd $(TSAN) && PATH=$(TEST_PATH) QT_QPA_PLATFORM=offscreen \
+	    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/cli/tsan.supp \
+	    $(CTEST) --output-on-failure -j $(JOBS) -L cli
 
 # libFuzzer, each target for a bounded time under ASan+UBSan; a crash, a
 # sanitizer report, a broken invariant, a slow input or an allocation out of
@@ -48,7 +75,7 @@ FUZZ_LIMITS  = -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256
 
 $(FUZZ)/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DHALVEX_FUZZ=ON -DHALVEX_BENCH=OFF
+	    -DHALVEX_FUZZ=ON -DHALVEX_BENCH=OFF -DHALVEX_WERROR=ON
 
 test-fuzz: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
@@ -62,7 +89,7 @@ test-fuzz: deps $(FUZZ)/build.ninja
 	        -artifact_prefix=$(FUZZ)/findings/$$t- $(FUZZ)/corpus/$$t $$seeds || exit 1; \
 	done
 
-test: test-main test-asan test-fuzz
+test: test-main test-asan test-tsan test-fuzz
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)

@@ -35,7 +35,8 @@ QImage productLogo() {
     for (int y = 0; y < logo.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(logo.scanLine(y));
         for (int x = 0; x < logo.width(); ++x)
-            if ((row[x] & 0xFFFFFF) == 0xFFFFFF) row[x] = 0;
+            if ((row[x] & 0xFFFFFF) == 0xFFFFFF)
+                row[x] = 0;
     }
     return logo;
 }
@@ -56,7 +57,7 @@ QLabel* placed(QLabel* label, int left, int top, int width, int height, Qt::Alig
 }  // namespace
 
 TAboutForm::TAboutForm(QWidget* owner, Desktop& desktop)
-    : TLForm(owner, QStringLiteral("AboutForm")), desktop_(desktop) {
+    : TLForm(owner, QStringLiteral("AboutForm")), m_desktop(desktop) {
     setWindowTitle(QString::fromLatin1(AboutCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -72,8 +73,8 @@ TAboutForm::TAboutForm(QWidget* owner, Desktop& desktop)
                     Qt::AlignRight, designFont("MS Sans Serif", 24, true), LinkBlue);
     Label7 = placed(addComponent<QLabel>("Label7", QString::fromLatin1(VersionText), this), 312, 56, 262, 20,
                     Qt::AlignRight, designFont("MS Sans Serif", 16));
-    Label3 = placed(addComponent<QLabel>("Label3", QString::fromLatin1(ContactTitle), this), 128, 192, 369, 20,
-                    Qt::AlignHCenter, designFont("MS Sans Serif", 16, true, true));
+    Label3 = placed(addComponent<QLabel>("Label3", QString::fromLatin1(ContactTitle), this), 128, 192, 369,
+                    20, Qt::AlignHCenter, designFont("MS Sans Serif", 16, true, true));
     Label4 = placed(addComponent<QLabel>("Label4", QString::fromLatin1(ContactMethod), this), 5, 220, 200, 19,
                     Qt::AlignRight, designFont("Times New Roman", 16, true));
     Label2 = addComponent<TClickLabel>("Label2", QString::fromLatin1(EnquiryLinkText), this);
@@ -98,11 +99,11 @@ TAboutForm::TAboutForm(QWidget* owner, Desktop& desktop)
 }
 
 void TAboutForm::Label2Click() {
-    desktop_.openDocument(EnquiryPageAddress);
+    m_desktop.openDocument(EnquiryPageAddress);
 }
 
 void TAboutForm::noticeClick() {
-    desktop_.openDocument(ProductPageAddress);
+    m_desktop.openDocument(ProductPageAddress);
 }
 
 void TAboutForm::closeButtonClick() {

@@ -35,5 +35,5 @@ public:
     QPushButton* closeButton;
 
 private:
-    Desktop& desktop_;
+    Desktop& m_desktop;
 };

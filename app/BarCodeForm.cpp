@@ -66,9 +66,9 @@ QIcon buttonIcon(const QStyle* style, const char* themeName, QStyle::StandardPix
 TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
     : TLForm(owner, QStringLiteral("BarCodeForm")),
       SaveDialog1{"", "JPeg Image (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp", ".jpg"},
-      desktop_(desktop),
-      settings_(SettingsFileName),
-      fonts_{designTextFont(), designTextFont(), designTextFont()} {
+      m_desktop(desktop),
+      m_settings(SettingsFileName),
+      m_fonts{designTextFont(), designTextFont(), designTextFont()} {
     // The barcode component as designed; Top, Left and Angle are replaced
     // below, the rest of what the preview uses at every preview.
     barcode.SetModul(1);
@@ -82,10 +82,11 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
     barcode.SetLeft(16);
 
     buildControls();
-    for (const ScanText& text : ScanTexts) addText(text.key, text.text);
+    for (const ScanText& text : ScanTexts)
+        addText(text.key, text.text);
     LoadCaptions();
 
-    if (!settings_.LoadSettings(*this)) {
+    if (!m_settings.LoadSettings(*this)) {
         barcode.SetShowText(bcoCode);
         type->setCurrentIndex(0);
     }
@@ -115,8 +116,8 @@ void TBarCodeForm::buildControls() {
 
     auto label = [&](const char* name, const char* text, int left, int top, int width, int height,
                      const QFont& font, Qt::Alignment alignment) {
-        QLabel* l = placed(addComponent<QLabel>(name, QString::fromLatin1(text), this), left, top, width, height,
-                           font);
+        QLabel* l = placed(addComponent<QLabel>(name, QString::fromLatin1(text), this), left, top, width,
+                           height, font);
         l->setAlignment(alignment);
         return l;
     };
@@ -132,8 +133,8 @@ void TBarCodeForm::buildControls() {
     };
     auto edit = [&](const char* name, const char* text, int left, int top, int width, int height,
                     const QFont& font) {
-        return placed(addComponent<QLineEdit>(name, QString::fromLatin1(text), this), left, top, width, height,
-                      font);
+        return placed(addComponent<QLineEdit>(name, QString::fromLatin1(text), this), left, top, width,
+                      height, font);
     };
     const QStyle* s = style();
 
@@ -149,8 +150,8 @@ void TBarCodeForm::buildControls() {
     heightUpDown = addComponent<TUpDown>("heightUpDown", height, 1, 100, 20, this);
     heightUpDown->setGeometry(181, 95, 15, 29);
     Label14 = label("Label14", "(mm)", 205, 101, 36, 20, sans, Qt::AlignLeft | Qt::AlignTop);
-    display = placed(addComponent<QCheckBox>("display", QStringLiteral("Display Text"), this), 302, 99, 123, 30,
-                     gothic);
+    display = placed(addComponent<QCheckBox>("display", QStringLiteral("Display Text"), this), 302, 99, 123,
+                     30, gothic);
     display->setChecked(true);
     Label7 = label("Label7", "Barcode Value:", 15, 138, 120, 21, gothic, right);
     value = edit("value", "12345678", 136, 139, 161, 28, sans);
@@ -197,14 +198,14 @@ void TBarCodeForm::buildControls() {
 
     // The keyboard's tab order; the spinner and the panel take no focus.
     heightUpDown->setFocusPolicy(Qt::NoFocus);
-    const QWidget* order[] = {value,         line1,       line2,      type,      height,
-                              previewButton, copyButton,  saveButton, exitButton, fontButton,
-                              display,       aboutButton, helpButton, printButton, BitBtn1,
-                              BitBtn2};
+    const QWidget* order[] = {value,      line1,       line2,      type,       height,  previewButton,
+                              copyButton, saveButton,  exitButton, fontButton, display, aboutButton,
+                              helpButton, printButton, BitBtn1,    BitBtn2};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
 
-    for (SettingsFont which : SettingsFonts) setFont(which, fonts_[int(which)]);
+    for (SettingsFont which : SettingsFonts)
+        setFont(which, m_fonts[int(which)]);
 
     connect(type, &QComboBox::activated, this, [this] { typeChange(); });
     connect(fontButton, &QPushButton::clicked, this, [this] { fontButtonClick(); });
@@ -223,8 +224,9 @@ void TBarCodeForm::buildControls() {
 
 bool TBarCodeForm::CheckNumericValue() {
     for (char c : valueText()) {
-        if (c >= '0' && c <= '9') continue;
-        desktop_.showMessage(NumericMessageStart + toBytes(type->currentText()) + NumericMessageEnd);
+        if (c >= '0' && c <= '9')
+            continue;
+        m_desktop.showMessage(NumericMessageStart + toBytes(type->currentText()) + NumericMessageEnd);
         value->clear();
         // While the window is hidden this makes `value` the control that
         // takes the focus when the window appears.
@@ -235,13 +237,13 @@ bool TBarCodeForm::CheckNumericValue() {
 }
 
 void TBarCodeForm::previewButtonClick() {
-    settings_.GatherSettings(*this, desktop_);
-    const TBarcodeSettings& record = settings_.record();
+    m_settings.GatherSettings(*this, m_desktop);
+    const TBarcodeSettings& record = m_settings.record();
 
     // A height typed far outside the spinner's range would ask for bars no
     // picture can hold (or none at all): refuse it before anything changes.
     if (record.HeightMM < MinHeightMM || record.HeightMM > MaxHeightMM) {
-        desktop_.showMessage(heightRangeMessage());
+        m_desktop.showMessage(heightRangeMessage());
         height->setFocus();
         return;
     }
@@ -250,12 +252,14 @@ void TBarCodeForm::previewButtonClick() {
     barcode.SetHeight(barsHeight);
     const int index = type->currentIndex();
     const BarcodeTypeRow* row = barcodeTypeRow(index);
-    if (row) barcode.SetTyp(row->Type);
+    if (row)
+        barcode.SetTyp(row->Type);
     barcode.SetShowText(display->isChecked() ? bcoCode : bcoNone);
     barcode.SetText(settingsText(record.ValueText));
 
     if (row && index >= 4) {
-        if (!CheckNumericValue()) return;
+        if (!CheckNumericValue())
+            return;
         // EAN and UPC values get leading zeros (or lose their excess) and
         // then the check digit.
         int digits = 0;
@@ -267,8 +271,10 @@ void TBarCodeForm::previewButtonClick() {
         }
         if (digits > 0) {
             std::string text = barcode.Text();
-            if (text.size() > std::size_t(digits)) text.resize(std::size_t(digits));
-            else text.insert(0, std::size_t(digits) - text.size(), '0');
+            if (text.size() > std::size_t(digits))
+                text.resize(std::size_t(digits));
+            else
+                text.insert(0, std::size_t(digits) - text.size(), '0');
             barcode.SetText(text);
             barcode.SetText(barcode.DoCheckSumming(barcode.Text()));
         }
@@ -277,7 +283,7 @@ void TBarCodeForm::previewButtonClick() {
     // The picture area goes to the panel's corner and takes the bars' height
     // and the value's room before the width is known; a failure below
     // leaves the old picture in that area.
-    const long long valueRoom = display->isChecked() ? 2 * pointPixels(fonts_[int(SettingsFont::Value)]) : 0;
+    const long long valueRoom = display->isChecked() ? 2 * pointPixels(m_fonts[int(SettingsFont::Value)]) : 0;
     image->move(0, 0);
     image->resize(image->width(), int(std::clamp<long long>(barsHeight + valueRoom, 0, kMaxPictureSide)));
 
@@ -286,18 +292,18 @@ void TBarCodeForm::previewButtonClick() {
     inputs.value = barcode.Text();
     inputs.heightMM = record.HeightMM;
     inputs.display = display->isChecked();
-    inputs.valueFont = fonts_[int(SettingsFont::Value)];
+    inputs.valueFont = m_fonts[int(SettingsFont::Value)];
     inputs.line1 = line1Text();
-    inputs.line1Font = fonts_[int(SettingsFont::Line1)];
+    inputs.line1Font = m_fonts[int(SettingsFont::Line1)];
     inputs.line2 = line2Text();
-    inputs.line2Font = fonts_[int(SettingsFont::Line2)];
+    inputs.line2Font = m_fonts[int(SettingsFont::Line2)];
     try {
         QImage picture = composePicture(inputs, barcode);
         image->resize(picture.size());
         image->SetPicture(std::move(picture));
         showScanCheck(settingsText(record.ValueText));
     } catch (const std::exception& error) {
-        desktop_.showError(error.what());
+        m_desktop.showError(error.what());
     }
 }
 
@@ -313,31 +319,35 @@ void TBarCodeForm::showScanCheck(const std::string& typed) {
     subject.modul = barcode.Modul();
     subject.angle = barcode.Angle();
     subject.background = barcode.Color();
-    scanCheck_ = checkScan(image->Picture(), subject);
-    const QString line = fromBytes(describeScan(scanCheck_, [this](std::string_view key) { return FormText(key); }));
+    m_scanCheck = checkScan(image->Picture(), subject);
+    const QString line =
+        fromBytes(describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); }));
     scanResult->setText(line);
     scanResult->setToolTip(line);
 }
 
 void TBarCodeForm::typeChange() {
     const int index = type->currentIndex();
-    if (index >= 4) CheckNumericValue();
+    if (index >= 4)
+        CheckNumericValue();
     if (const BarcodeTypeRow* row = barcodeTypeRow(index); row && row->ValueFontSize > 0) {
-        TFont font = fonts_[int(SettingsFont::Value)];
+        TFont font = m_fonts[int(SettingsFont::Value)];
         font.SetSize(row->ValueFontSize);
         setFont(SettingsFont::Value, font);
     }
 }
 
 bool TBarCodeForm::changeFont(SettingsFont which) {
-    std::optional<TFont> chosen = desktop_.chooseFont(fonts_[int(which)]);
-    if (!chosen) return false;
+    std::optional<TFont> chosen = m_desktop.chooseFont(m_fonts[int(which)]);
+    if (!chosen)
+        return false;
     setFont(which, *chosen);
     return true;
 }
 
 void TBarCodeForm::fontButtonClick() {
-    if (changeFont(SettingsFont::Value)) barcode.SetShowTextFont(fonts_[int(SettingsFont::Value)]);
+    if (changeFont(SettingsFont::Value))
+        barcode.SetShowTextFont(m_fonts[int(SettingsFont::Value)]);
 }
 
 void TBarCodeForm::BitBtn1Click() {
@@ -351,11 +361,11 @@ void TBarCodeForm::BitBtn2Click() {
 // --- Commands that leave the window ----------------------------------------
 
 void TBarCodeForm::helpButtonClick() {
-    desktop_.openDocument(HelpPage);
+    m_desktop.openDocument(HelpPage);
 }
 
 void TBarCodeForm::aboutButtonClick() {
-    desktop_.openDocument(ProductPageAddress);
+    m_desktop.openDocument(ProductPageAddress);
 }
 
 void TBarCodeForm::exitButtonClick() {
@@ -372,8 +382,8 @@ void TBarCodeForm::showEvent(QShowEvent* event) {
 void TBarCodeForm::FormShow() {}
 
 void TBarCodeForm::closeEvent(QCloseEvent* event) {
-    if (!closed_) {
-        closed_ = true;
+    if (!m_closed) {
+        m_closed = true;
         FormClose();
         emit formClosed();
     }
@@ -386,42 +396,69 @@ void TBarCodeForm::reject() {
 
 void TBarCodeForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+        if (auto button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
         return;
     }
     TLForm::keyPressEvent(event);
 }
 
 void TBarCodeForm::FormClose() {
-    settings_.GatherSettings(*this, desktop_);
-    settings_.SaveSettings(*this);
+    m_settings.GatherSettings(*this, m_desktop);
+    m_settings.SaveSettings(*this);
     hide();
-    TAboutForm about(this, desktop_);
-    desktop_.execModal(about);
+    TAboutForm about(this, m_desktop);
+    m_desktop.execModal(about);
 }
 
 // --- The controls as the settings see them ---------------------------------
 
-int TBarCodeForm::typeIndex() const { return type->currentIndex(); }
+int TBarCodeForm::typeIndex() const {
+    return type->currentIndex();
+}
 
 void TBarCodeForm::setTypeIndex(int index) {
     // Programmatic: `activated`, and so typeChange, does not fire.
     type->setCurrentIndex(index >= 0 && index < type->count() ? index : -1);
 }
 
-std::string TBarCodeForm::heightText() const { return toBytes(height->text()); }
-void TBarCodeForm::setHeightText(const std::string& text) { height->setText(fromBytes(text)); }
-void TBarCodeForm::setHeightPosition(std::int16_t position) { heightUpDown->SetPosition(position); }
-std::string TBarCodeForm::valueText() const { return toBytes(value->text()); }
-void TBarCodeForm::setValueText(const std::string& text) { value->setText(fromBytes(text)); }
-bool TBarCodeForm::displayChecked() const { return display->isChecked(); }
-void TBarCodeForm::setDisplayChecked(bool checked) { display->setChecked(checked); }
-std::string TBarCodeForm::line1Text() const { return toBytes(line1->text()); }
-void TBarCodeForm::setLine1Text(const std::string& text) { line1->setText(fromBytes(text)); }
-std::string TBarCodeForm::line2Text() const { return toBytes(line2->text()); }
-void TBarCodeForm::setLine2Text(const std::string& text) { line2->setText(fromBytes(text)); }
+std::string TBarCodeForm::heightText() const {
+    return toBytes(height->text());
+}
+void TBarCodeForm::setHeightText(const std::string& text) {
+    height->setText(fromBytes(text));
+}
+void TBarCodeForm::setHeightPosition(std::int16_t position) {
+    heightUpDown->SetPosition(position);
+}
+std::string TBarCodeForm::valueText() const {
+    return toBytes(value->text());
+}
+void TBarCodeForm::setValueText(const std::string& text) {
+    value->setText(fromBytes(text));
+}
+bool TBarCodeForm::displayChecked() const {
+    return display->isChecked();
+}
+void TBarCodeForm::setDisplayChecked(bool checked) {
+    display->setChecked(checked);
+}
+std::string TBarCodeForm::line1Text() const {
+    return toBytes(line1->text());
+}
+void TBarCodeForm::setLine1Text(const std::string& text) {
+    line1->setText(fromBytes(text));
+}
+std::string TBarCodeForm::line2Text() const {
+    return toBytes(line2->text());
+}
+void TBarCodeForm::setLine2Text(const std::string& text) {
+    line2->setText(fromBytes(text));
+}
 
-TFont TBarCodeForm::font(SettingsFont which) const { return fonts_[int(which)]; }
+TFont TBarCodeForm::font(SettingsFont which) const {
+    return m_fonts[int(which)];
+}
 
 QLineEdit* TBarCodeForm::fontTarget(SettingsFont which) const {
     switch (which) {
@@ -433,7 +470,7 @@ QLineEdit* TBarCodeForm::fontTarget(SettingsFont which) const {
 }
 
 void TBarCodeForm::setFont(SettingsFont which, const TFont& font) {
-    fonts_[int(which)] = font;
+    m_fonts[int(which)] = font;
     QLineEdit* target = fontTarget(which);
     target->setFont(toQFont(font));
     QPalette palette = target->palette();
@@ -441,4 +478,6 @@ void TBarCodeForm::setFont(SettingsFont which, const TFont& font) {
     target->setPalette(palette);
 }
 
-void TBarCodeForm::setShowTextFont(const TFont& font) { barcode.SetShowTextFont(font); }
+void TBarCodeForm::setShowTextFont(const TFont& font) {
+    barcode.SetShowTextFont(font);
+}

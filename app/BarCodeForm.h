@@ -49,8 +49,8 @@ public:
     TKelBarcode& Barcode() { return barcode; }
     // Whether the last successful preview's symbol scans, as the line under
     // the picture tells it.
-    const ScanResult& ScanCheck() const { return scanCheck_; }
-    const TBarcodeSettings& Settings() const { return settings_.record(); }
+    const ScanResult& ScanCheck() const { return m_scanCheck; }
+    const TBarcodeSettings& Settings() const { return m_settings.record(); }
 
     // SettingsControls
     int typeIndex() const override;
@@ -125,10 +125,10 @@ private:
     QLineEdit* fontTarget(SettingsFont which) const;
     void showScanCheck(const std::string& typed);
 
-    Desktop& desktop_;
+    Desktop& m_desktop;
     TKelBarcode barcode;
-    SettingsStore settings_;
-    TFont fonts_[3];
-    bool closed_ = false;
-    ScanResult scanCheck_;
+    SettingsStore m_settings;
+    TFont m_fonts[3];
+    bool m_closed = false;
+    ScanResult m_scanCheck;
 };

@@ -6,12 +6,12 @@
 #include "Barcode.h"
 
 struct BarcodeTypeRow {
-    const char* ItemText;    // the item as the list shows it
+    const char* ItemText;  // the item as the list shows it
     TBarcodeType Type;
-    bool UpperCase;          // the value is upper-cased when gathered
-    bool DigitsOnly;         // the value must be all decimal digits
-    int CompletedTo;         // digits before the check digit; 0 = not completed
-    int ValueFontSize;       // points set by a change of symbology; 0 = unchanged
+    bool UpperCase;     // the value is upper-cased when gathered
+    bool DigitsOnly;    // the value must be all decimal digits
+    int CompletedTo;    // digits before the check digit; 0 = not completed
+    int ValueFontSize;  // points set by a change of symbology; 0 = unchanged
 };
 
 inline constexpr std::array<BarcodeTypeRow, 9> BarcodeTypeOfIndex{{
@@ -29,7 +29,8 @@ inline constexpr std::array<BarcodeTypeRow, 9> BarcodeTypeOfIndex{{
 // The row of an item index, or nullptr when nothing (or no valid item) is
 // selected.
 inline const BarcodeTypeRow* barcodeTypeRow(int index) {
-    if (index < 0 || index >= int(BarcodeTypeOfIndex.size())) return nullptr;
+    if (index < 0 || index >= int(BarcodeTypeOfIndex.size()))
+        return nullptr;
     return &BarcodeTypeOfIndex[std::size_t(index)];
 }
 

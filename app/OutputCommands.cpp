@@ -28,12 +28,16 @@ enum class FileKind { Bitmap, Jpeg, None };
 // The format is decided by the last four characters of the name alone,
 // in any case, whichever filter the dialog had selected.
 FileKind fileKindOf(const std::string& name) {
-    if (name.size() < 4) return FileKind::None;
+    if (name.size() < 4)
+        return FileKind::None;
     std::string ending = name.substr(name.size() - 4);
     for (char& c : ending)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (ending == ".BMP") return FileKind::Bitmap;
-    if (ending == ".JPG") return FileKind::Jpeg;
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    if (ending == ".BMP")
+        return FileKind::Bitmap;
+    if (ending == ".JPG")
+        return FileKind::Jpeg;
     return FileKind::None;
 }
 
@@ -41,12 +45,12 @@ FileKind fileKindOf(const std::string& name) {
 
 void TBarCodeForm::printButtonClick() {
     if (Picture().isNull()) {
-        desktop_.showMessage(NoPictureToPrint);
+        m_desktop.showMessage(NoPictureToPrint);
         return;
     }
-    TPrintPreviewForm preview(desktop_, this);
+    TPrintPreviewForm preview(m_desktop, this);
     preview.GmPreview1->GetCanvas()->Draw(PrintLeftMM, PrintTopMM, Picture(), 1.0, gmMillimeters);
-    desktop_.execModal(preview);
+    m_desktop.execModal(preview);
 }
 
 void TBarCodeForm::copyButtonClick() {
@@ -54,20 +58,22 @@ void TBarCodeForm::copyButtonClick() {
     // refused.
     previewButtonClick();
     if (Picture().isNull()) {
-        desktop_.showMessage(NoPictureToCopy);
+        m_desktop.showMessage(NoPictureToCopy);
         return;
     }
-    if (!desktop_.copyImageToClipboard(Picture())) desktop_.showError(CannotOpenClipboard);
+    if (!m_desktop.copyImageToClipboard(Picture()))
+        m_desktop.showError(CannotOpenClipboard);
 }
 
 void TBarCodeForm::saveButtonClick() {
     // Asking for a name first would only lead to an empty or broken file.
     if (Picture().isNull()) {
-        desktop_.showMessage(NoPictureToSave);
+        m_desktop.showMessage(NoPictureToSave);
         return;
     }
-    const std::optional<std::string> name = desktop_.chooseSaveFile(SaveDialog1);
-    if (!name) return;
+    const std::optional<std::string> name = m_desktop.chooseSaveFile(SaveDialog1);
+    if (!name)
+        return;
     try {
         switch (fileKindOf(*name)) {
         case FileKind::Bitmap: writeBmp(Picture(), *name); break;
@@ -75,8 +81,8 @@ void TBarCodeForm::saveButtonClick() {
         case FileKind::None: break;
         }
     } catch (const std::exception& error) {
-        // ImageWriteError reads "Cannot create file NAME"; the old file, if
+        // FileWriteError reads "Cannot create file NAME"; the old file, if
         // any, is left as it was.
-        desktop_.showError(error.what());
+        m_desktop.showError(error.what());
     }
 }

@@ -28,14 +28,14 @@ void setSettingsText(SettingsText& field, std::string_view text);
 // The record, field by field; the file holds it little-endian at these
 // offsets.  The reserved bytes are kept as read and written back.
 struct TBarcodeSettings {
-    std::int16_t TypeIndex = 0;                  // offset 0
-    std::array<std::uint8_t, 2> Reserved1{};     // offset 2
-    std::int32_t HeightMM = 0;                   // offset 4
-    SettingsText ValueText{};                    // offset 8
-    std::uint8_t ShowValue = 0;                  // offset 88
-    std::array<std::uint8_t, 111> Reserved2{};   // offset 89
-    SettingsText Line1Text{};                    // offset 200
-    SettingsText Line2Text{};                    // offset 280
+    std::int16_t TypeIndex = 0;                 // offset 0
+    std::array<std::uint8_t, 2> Reserved1{};    // offset 2
+    std::int32_t HeightMM = 0;                  // offset 4
+    SettingsText ValueText{};                   // offset 8
+    std::uint8_t ShowValue = 0;                 // offset 88
+    std::array<std::uint8_t, 111> Reserved2{};  // offset 89
+    SettingsText Line1Text{};                   // offset 200
+    SettingsText Line2Text{};                   // offset 280
 
     std::array<std::uint8_t, SettingsRecordSize> toBytes() const;
     // Overwrites the start of the record with `bytes` (at most 360 of
@@ -83,8 +83,8 @@ class SettingsStore {
 public:
     explicit SettingsStore(std::filesystem::path file = SettingsFileName);
 
-    TBarcodeSettings& record() { return record_; }
-    const TBarcodeSettings& record() const { return record_; }
+    TBarcodeSettings& record() { return m_record; }
+    const TBarcodeSettings& record() const { return m_record; }
 
     // Copies the controls into the record.  A height that is not an integer
     // is reported through desktop and leaves HeightMM and TypeIndex as they
@@ -106,7 +106,7 @@ public:
     std::array<std::uint8_t, SettingsFileSize> fileBytes(const SettingsControls& controls) const;
 
 private:
-    std::filesystem::path file_;
-    TBarcodeSettings record_;
-    std::array<StoredFont, 3> fonts_;
+    std::filesystem::path m_file;
+    TBarcodeSettings m_record;
+    std::array<StoredFont, 3> m_fonts;
 };

@@ -15,11 +15,12 @@
 #include "StrToInt.h"
 
 TUpDown::TUpDown(QLineEdit* buddy, int min, int max, int position, QWidget* parent)
-    : QWidget(parent), buddy_(buddy), min_(min), max_(max), position_(std::clamp(position, min, max)) {
+    : QWidget(parent), m_buddy(buddy), m_min(min), m_max(max), m_position(std::clamp(position, min, max)) {
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (auto [button, arrow, step] : {std::tuple{&up_, Qt::UpArrow, +1}, std::tuple{&down_, Qt::DownArrow, -1}}) {
+    for (auto [button, arrow, step] :
+         {std::tuple{&m_up, Qt::UpArrow, +1}, std::tuple{&m_down, Qt::DownArrow, -1}}) {
         *button = new QToolButton(this);
         (*button)->setArrowType(arrow);
         (*button)->setAutoRepeat(true);
@@ -30,25 +31,27 @@ TUpDown::TUpDown(QLineEdit* buddy, int min, int max, int position, QWidget* pare
         connect(*button, &QToolButton::clicked, this, [this, direction] { Step(direction); });
     }
     // The arrow keys in the edit box step the number, as the buttons do.
-    if (buddy_) buddy_->installEventFilter(this);
+    if (m_buddy)
+        m_buddy->installEventFilter(this);
 }
 
 void TUpDown::SetPosition(int position) {
-    position_ = std::clamp(position, min_, max_);
+    m_position = std::clamp(position, m_min, m_max);
 }
 
 void TUpDown::Step(int direction) {
-    if (buddy_) {
-        const QByteArray text = buddy_->text().toLatin1();
+    if (m_buddy) {
+        const QByteArray text = m_buddy->text().toLatin1();
         if (auto typed = strToInt(std::string_view(text.constData(), std::size_t(text.size()))))
-            position_ = std::clamp<long long>(*typed, min_, max_);
+            m_position = std::clamp<long long>(*typed, m_min, m_max);
     }
-    position_ = std::clamp(position_ + direction, min_, max_);
-    if (buddy_) buddy_->setText(QString::number(position_));
+    m_position = std::clamp(m_position + direction, m_min, m_max);
+    if (m_buddy)
+        m_buddy->setText(QString::number(m_position));
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == buddy_ && event->type() == QEvent::KeyPress) {
+    if (watched == m_buddy && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             Step(key == Qt::Key_Up ? +1 : -1);
@@ -59,14 +62,15 @@ bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPictureView::SetPicture(QImage picture) {
-    picture_ = std::move(picture);
+    m_picture = std::move(picture);
     update();
 }
 
 void TPictureView::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
+    if (m_picture.isNull())
+        return;
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    painter.drawImage(0, 0, m_picture);
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
@@ -76,18 +80,18 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TWebLabel::TWebLabel(const QString& text, QColor normal, QColor hover, QWidget* parent)
-    : TClickLabel(text, parent), normal_(normal), hover_(hover) {
+    : TClickLabel(text, parent), m_normal(normal), m_hover(hover) {
     setCursor(Qt::PointingHandCursor);
-    setTextColor(normal_);
+    setTextColor(m_normal);
 }
 
 void TWebLabel::enterEvent(QEnterEvent* event) {
-    setTextColor(hover_);
+    setTextColor(m_hover);
     TClickLabel::enterEvent(event);
 }
 
 void TWebLabel::leaveEvent(QEvent* event) {
-    setTextColor(normal_);
+    setTextColor(m_normal);
     TClickLabel::leaveEvent(event);
 }
 

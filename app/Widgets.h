@@ -19,7 +19,7 @@ class TUpDown : public QWidget {
 public:
     TUpDown(QLineEdit* buddy, int min, int max, int position, QWidget* parent = nullptr);
 
-    int Position() const { return position_; }
+    int Position() const { return m_position; }
     // Kept within Min..Max; the buddy's text is left as it is.
     void SetPosition(int position);
     // One step up (+1) or down (-1) from the buddy's number, written back
@@ -30,10 +30,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* buddy_;
-    int min_, max_, position_;
-    QToolButton* up_;
-    QToolButton* down_;
+    QLineEdit* m_buddy;
+    int m_min, m_max, m_position;
+    QToolButton* m_up;
+    QToolButton* m_down;
 };
 
 // Shows a picture at its own size from its top-left corner; whatever lies
@@ -43,14 +43,14 @@ class TPictureView : public QWidget {
 public:
     explicit TPictureView(QWidget* parent = nullptr) : QWidget(parent) {}
 
-    const QImage& Picture() const { return picture_; }
+    const QImage& Picture() const { return m_picture; }
     void SetPicture(QImage picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage picture_;
+    QImage m_picture;
 };
 
 // A label that runs a handler when clicked with the left button.
@@ -76,7 +76,7 @@ protected:
 
 private:
     void setTextColor(QColor color);
-    QColor normal_, hover_;
+    QColor m_normal, m_hover;
 };
 
 // A font of the windows' design: face and character height in pixels.

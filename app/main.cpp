@@ -23,12 +23,14 @@ bool starting = true;
 
 void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (starting && type == QtFatalMsg) {
-        std::fprintf(stderr,
-                     "HalvexBarcode cannot open its window: the graphical display could not be reached (%s).\n",
-                     isSet("DISPLAY") ? "DISPLAY is set but does not answer" : "no display is set");
+        std::fprintf(
+            stderr,
+            "HalvexBarcode cannot open its window: the graphical display could not be reached (%s).\n",
+            isSet("DISPLAY") ? "DISPLAY is set but does not answer" : "no display is set");
         std::_Exit(1);
     }
-    if (starting && context.category && QByteArray(context.category).startsWith("qt.qpa")) return;
+    if (starting && context.category && QByteArray(context.category).startsWith("qt.qpa"))
+        return;
     std::fputs(qPrintable(qFormatLogMessage(type, context, message) + QLatin1Char('\n')), stderr);
 }
 

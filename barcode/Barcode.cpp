@@ -97,14 +97,33 @@ bool store(T& field, const T& value) {
 }
 }  // namespace
 
-void TKelBarcode::SetHeight(int value) { if (store(m_height, value)) DoChange(); }
-void TKelBarcode::SetTop(int value) { if (store(m_top, value)) DoChange(); }
-void TKelBarcode::SetLeft(int value) { if (store(m_left, value)) DoChange(); }
-void TKelBarcode::SetTyp(TBarcodeType value) { if (store(m_typ, value)) DoChange(); }
-void TKelBarcode::SetCheckSum(bool value) { if (store(m_checksum, value)) DoChange(); }
-void TKelBarcode::SetShowText(TBarcodeOption value) { if (store(m_showText, value)) DoChange(); }
+void TKelBarcode::SetHeight(int value) {
+    if (store(m_height, value))
+        DoChange();
+}
+void TKelBarcode::SetTop(int value) {
+    if (store(m_top, value))
+        DoChange();
+}
+void TKelBarcode::SetLeft(int value) {
+    if (store(m_left, value))
+        DoChange();
+}
+void TKelBarcode::SetTyp(TBarcodeType value) {
+    if (store(m_typ, value))
+        DoChange();
+}
+void TKelBarcode::SetCheckSum(bool value) {
+    if (store(m_checksum, value))
+        DoChange();
+}
+void TKelBarcode::SetShowText(TBarcodeOption value) {
+    if (store(m_showText, value))
+        DoChange();
+}
 void TKelBarcode::SetShowTextPosition(TShowTextPosition value) {
-    if (store(m_showTextPosition, value)) DoChange();
+    if (store(m_showTextPosition, value))
+        DoChange();
 }
 
 void TKelBarcode::SetText(std::string_view value) {

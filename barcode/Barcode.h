@@ -55,10 +55,10 @@ enum TCheckSumMethod : std::uint8_t { csmNone, csmModulo10 };
 
 // One row of the symbology table.
 struct TBCdata {
-    const char* Name;          // enum name, e.g. "bcCode128B"
-    const char* DisplayName;   // e.g. "Code128B"
+    const char* Name;         // enum name, e.g. "bcCode128B"
+    const char* DisplayName;  // e.g. "Code128B"
     bool NumericOnly;
-    double RatioMin;           // 0 when the ratio is not clamped
+    double RatioMin;  // 0 when the ratio is not clamped
     double RatioMax;
 };
 extern const std::array<TBCdata, BarcodeTypeCount> SymbologyInfo;

@@ -17,6 +17,8 @@ struct Code93Char {
 
 // Character patterns in the order of their values 0..46 (ANSI/AIM BC5, USS-93).
 // The shift characters ($), (%), (/) and (+) are held as '[', ']', '{', '}'.
+// Five a row, so that a row and a column give the value.
+// clang-format off
 constexpr std::array<Code93Char, 47> Code93Table = {{
     {'0', "131112"}, {'1', "111213"}, {'2', "111312"}, {'3', "111411"}, {'4', "121113"},
     {'5', "121212"}, {'6', "121311"}, {'7', "111114"}, {'8', "131211"}, {'9', "141111"},
@@ -29,6 +31,7 @@ constexpr std::array<Code93Char, 47> Code93Table = {{
     {'/', "112131"}, {'+', "113121"}, {'%', "211131"}, {'[', "121221"}, {']', "312111"},
     {'{', "311121"}, {'}', "122211"},
 }};
+// clang-format on
 
 constexpr std::string_view kStart = "111141";
 constexpr std::string_view kStop = "1111411";  // stop character and termination bar

@@ -161,8 +161,14 @@ void TKelBarcode::DrawText(TCanvas& canvas) {
     case stpTopRight: x = left + w - tw; break;
     case stpTopCenter: x = left + (w - tw) / 2; break;
     case stpBottomLeft: y = below; break;
-    case stpBottomRight: x = left + w - tw; y = below; break;
-    case stpBottomCenter: x = left + (w - tw) / 2; y = below; break;
+    case stpBottomRight:
+        x = left + w - tw;
+        y = below;
+        break;
+    case stpBottomCenter:
+        x = left + (w - tw) / 2;
+        y = below;
+        break;
     }
     if (ShowText() == bcoCode || ShowText() == bcoBoth)
         canvas.TextOut(clampToInt(x), clampToInt(y), Text());

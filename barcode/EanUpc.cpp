@@ -52,16 +52,14 @@ constexpr std::string_view kAddOnSeparator = "05";
 // Sets of the six left-hand digits of EAN-13 by the leading digit
 // (ISO/IEC 15420, parity patterns of the implied 13th digit).
 constexpr std::array<std::string_view, 10> Ean13Parity = {
-    "AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB",
-    "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA",
+    "AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB", "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA",
 };
 
 // UPC-E parity by check digit for number system 0, E even and o odd
 // (ISO/IEC 15420, UPC-E parity patterns); letters 2..6 are the 5-digit
 // add-on patterns.
 constexpr std::array<std::string_view, 10> UpcEParity = {
-    "EEEooo", "EEoEoo", "EEooEo", "EEoooE", "EoEEoo",
-    "EooEEo", "EoooEE", "EoEoEo", "EoEooE", "EooEoE",
+    "EEEooo", "EEoEoo", "EEooEo", "EEoooE", "EoEEoo", "EooEEo", "EoooEE", "EoEoEo", "EoEooE", "EooEoE",
 };
 
 // 2-digit add-on parity by value mod 4 (ISO/IEC 15420, add-on symbols).
@@ -97,18 +95,10 @@ std::string expandUpcE(char numberSystem, std::string_view d) {
     switch (d[5]) {
     case '0':
     case '1':
-    case '2':
-        a += {d[0], d[1], d[5], '0', '0', '0', '0', d[2], d[3], d[4]};
-        break;
-    case '3':
-        a += {d[0], d[1], d[2], '0', '0', '0', '0', '0', d[3], d[4]};
-        break;
-    case '4':
-        a += {d[0], d[1], d[2], d[3], '0', '0', '0', '0', '0', d[4]};
-        break;
-    default:
-        a += {d[0], d[1], d[2], d[3], d[4], '0', '0', '0', '0', d[5]};
-        break;
+    case '2': a += {d[0], d[1], d[5], '0', '0', '0', '0', d[2], d[3], d[4]}; break;
+    case '3': a += {d[0], d[1], d[2], '0', '0', '0', '0', '0', d[3], d[4]}; break;
+    case '4': a += {d[0], d[1], d[2], d[3], '0', '0', '0', '0', '0', d[4]}; break;
+    default: a += {d[0], d[1], d[2], d[3], d[4], '0', '0', '0', '0', d[5]}; break;
     }
     return a;
 }

@@ -30,9 +30,7 @@ struct TFont {
     TColor Color = clBlack;
 
     // Size in points at 96 pixels per inch, rounded half to even.
-    int Size() const {
-        return static_cast<int>(std::nearbyint(-Height * 72.0 / ScreenPixelsPerInch));
-    }
+    int Size() const { return static_cast<int>(std::nearbyint(-Height * 72.0 / ScreenPixelsPerInch)); }
     void SetSize(int points) {
         Height = -static_cast<int>(std::nearbyint(points * double(ScreenPixelsPerInch) / 72.0));
     }

@@ -63,7 +63,8 @@ BENCHMARK(BM_PreviewClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QElapsedTimer clock;
     clock.start();
     QApplication application(argc, argv);
@@ -82,8 +83,9 @@ int main(int argc, char** argv) {
         TBarCodeForm form(desktop);
         form.show();
         form.repaint();
-        std::printf("application object: %lld ms; first window of the process to its picture on screen: %lld ms\n",
-                    static_cast<long long>(applicationMs), static_cast<long long>(clock.elapsed()));
+        std::printf(
+            "application object: %lld ms; first window of the process to its picture on screen: %lld ms\n",
+            static_cast<long long>(applicationMs), static_cast<long long>(clock.elapsed()));
     }
 
     benchmark::Initialize(&argc, argv);

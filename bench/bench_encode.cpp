@@ -23,8 +23,12 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -41,11 +45,14 @@ void encode(benchmark::State& state, TBarcodeType typ, const std::string& text) 
     }
     state.counters["allocs/call"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.counters["chars/s"] = benchmark::Counter(
-        static_cast<double>(text.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["chars/s"] =
+        benchmark::Counter(static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
-void BM_Code128B_Short(benchmark::State& state) { encode(state, bcCode128B, "12345678"); }
+void BM_Code128B_Short(benchmark::State& state) {
+    encode(state, bcCode128B, "12345678");
+}
 void BM_Code128B_40(benchmark::State& state) {
     encode(state, bcCode128B, "HALVEX-0123456789-abcdefghij-KLMNOPQRST!");
 }

@@ -6,7 +6,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-bench"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVEX_BENCH=ON >/dev/null
 targets=()
-for src in "$here"/bench/bench_*.cpp "$here"/bench/toolkit_bench_*.cpp "$here"/bench/app_bench_*.cpp; do
+for src in "$here"/bench/bench_*.cpp "$here"/bench/picture_bench_*.cpp "$here"/bench/app_bench_*.cpp; do
     targets+=("$(basename "$src" .cpp)")
 done
 cmake --build "$build" -j2 --target "${targets[@]}"

@@ -118,8 +118,8 @@ Pattern parsePattern(const std::string& text) {
 std::string safeForFileName(const std::string& value) {
     std::string out;
     for (char c : value.substr(0, kMaxNameValueBytes)) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                          c == '-' || c == '_';
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '.' || c == '-' || c == '_';
         out.push_back(keep ? c : '_');
     }
     if (out.empty() || out[0] == '.')
@@ -308,8 +308,8 @@ private:
         constexpr int kWidth = 40;
         const long long total = std::max(m_expected, done);
         const int filled = total > 0 ? static_cast<int>(kWidth * done / total) : 0;
-        std::cerr << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] " << done << '/'
-                  << total << std::flush;
+        std::cerr << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] " << done
+                  << '/' << total << std::flush;
         m_barShown = true;
     }
 
@@ -341,8 +341,12 @@ class Batch {
 public:
     Batch(const BatchOptions& options, const PicturePlan& plan, const Pattern& pattern, OutputFormat format,
           std::istream& in, Reporter& reporter)
-        : m_options(options), m_plan(plan), m_pattern(pattern), m_format(format),
-          m_reader(in, !options.column.empty()), m_reporter(reporter) {}
+        : m_options(options),
+          m_plan(plan),
+          m_pattern(pattern),
+          m_format(format),
+          m_reader(in, !options.column.empty()),
+          m_reporter(reporter) {}
 
     // Reads the CSV header; a usage error when the column is missing.
     void readHeader() {
@@ -430,7 +434,7 @@ private:
             }
         } catch (const EBarcodeError& e) {
             return e.what();
-        } catch (const ImageWriteError& e) {
+        } catch (const FileWriteError& e) {
             return std::string(e.what()) + ": " + e.reason();
         } catch (const std::exception& e) {
             return e.what();
@@ -457,8 +461,9 @@ int runBatch(const BatchOptions& options) {
     const Pattern pattern = parsePattern(options.output);
     const auto format = outputFormatOf(options.output);
     if (!format)
-        throw CLI::ValidationError("--output", "the output pattern must end in " + std::string(kAcceptedExtensions) +
-                                                   ": '" + options.output + "'");
+        throw CLI::ValidationError("--output", "the output pattern must end in " +
+                                                   std::string(kAcceptedExtensions) + ": '" + options.output +
+                                                   "'");
     std::string warning;
     const PicturePlan plan = planPicture(options.picture, warning);
     if (!warning.empty())
@@ -480,7 +485,8 @@ int runBatch(const BatchOptions& options) {
         const fs::path folder = fs::path(options.output).parent_path();
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec))
-            throw CLI::ValidationError("--output", "cannot make the folder " + folder.string() + ": " + ec.message());
+            throw CLI::ValidationError("--output",
+                                       "cannot make the folder " + folder.string() + ": " + ec.message());
     }
 
     const bool progress = ::isatty(STDERR_FILENO) == 1;
@@ -515,12 +521,14 @@ int runBatch(const BatchOptions& options) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char summary[200];
     if (options.verify)
-        std::snprintf(summary, sizeof summary, "%lld written, %lld failed, %lld verified, %lld not verified, %.2f s, %.0f symbols/s\n",
+        std::snprintf(summary, sizeof summary,
+                      "%lld written, %lld failed, %lld verified, %lld not verified, %.2f s, %.0f symbols/s\n",
                       reporter.written, reporter.failed, reporter.written - reporter.notVerified,
                       reporter.notVerified, seconds, seconds > 0 ? reporter.written / seconds : 0.0);
     else
-        std::snprintf(summary, sizeof summary, "%lld written, %lld failed, %.2f s, %.0f symbols/s\n", reporter.written,
-                      reporter.failed, seconds, seconds > 0 ? reporter.written / seconds : 0.0);
+        std::snprintf(summary, sizeof summary, "%lld written, %lld failed, %.2f s, %.0f symbols/s\n",
+                      reporter.written, reporter.failed, seconds,
+                      seconds > 0 ? reporter.written / seconds : 0.0);
     std::cout << summary << std::flush;
     if (reporter.failed > 0)
         return kSomeFailed;
@@ -531,7 +539,8 @@ int runBatch(const BatchOptions& options) {
 
 void addBatchCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<BatchOptions>();
-    CLI::App* batch = app.add_subcommand("batch", "Draw one barcode picture for every row of a list or CSV file");
+    CLI::App* batch =
+        app.add_subcommand("batch", "Draw one barcode picture for every row of a list or CSV file");
     batch->description(
         "Draw one barcode picture for every row of FILE: a plain list (one value a line) or, with\n"
         "--column, a CSV file with a header line whose column NAME holds the values; columns named\n"
@@ -554,7 +563,9 @@ void addBatchCommand(CLI::App& app, int& exitCode) {
         "  seq 10000000 10009999 > values.txt\n"
         "  halvex-barcode batch -t Code128B -i values.txt -o out/{n:05}.png --modul 2\n"
         "  halvex-barcode batch -t EAN13 -i stock.csv --column ean -o labels/{value}.pdf --quiet-zone");
-    batch->add_option("-i,--input", options->input, "FILE of values, one a line, or CSV with --column; - reads standard input")
+    batch
+        ->add_option("-i,--input", options->input,
+                     "FILE of values, one a line, or CSV with --column; - reads standard input")
         ->required()
         ->type_name("FILE");
     batch->add_option("-o,--output", options->output, "PATTERN of the file names, e.g. out/{n:05}.png")
@@ -565,10 +576,9 @@ void addBatchCommand(CLI::App& app, int& exitCode) {
     batch->add_option("-j,--jobs", options->jobs, "Threads to draw with (default: one per processor core)")
         ->type_name("N")
         ->check(CLI::Range(1, kMaxJobs));
-    batch->add_flag("--verify", options->verify,
-                    "Read every written picture back with a decoder; count those that do not scan as their value");
+    batch->add_flag(
+        "--verify", options->verify,
+        "Read every written picture back with a decoder; count those that do not scan as their value");
     addPictureOptions(*batch, options->picture);
-    batch->callback([options, &exitCode] {
-        exitCode = runBatch(*options);
-    });
+    batch->callback([options, &exitCode] { exitCode = runBatch(*options); });
 }

@@ -81,17 +81,20 @@ void addModulesCommand(CLI::App& app, int& exitCode) {
         },
         "R>0");
 
-    command->add_option("--type", options->type,
-                        "Symbology: enum name (bcCode128B) or display name (Code128B), any case")
+    command
+        ->add_option("--type", options->type,
+                     "Symbology: enum name (bcCode128B) or display name (Code128B), any case")
         ->required()
         ->check(knownType);
     command->add_flag("--checksum", options->checksum, "Add the optional check characters");
-    command->add_option("--checksum-method", options->checksumMethod,
-                        "How the check digit is formed: none or mod10 (default mod10)")
+    command
+        ->add_option("--checksum-method", options->checksumMethod,
+                     "How the check digit is formed: none or mod10 (default mod10)")
         ->check(CLI::IsMember({"none", "mod10"}));
     command->add_option("--modul", options->modul, "Width of the narrow element, 1 to 49 (default 1)")
         ->check(CLI::Range(1, 49));
-    command->add_option("--ratio", options->ratio, "Wide-to-narrow ratio (default 2.0)")->check(positiveFinite);
+    command->add_option("--ratio", options->ratio, "Wide-to-narrow ratio (default 2.0)")
+        ->check(positiveFinite);
     command->add_flag("--hex", options->hex,
                       "VALUE is given, and text= printed, as hexadecimal bytes (4142 is AB)");
     command->add_option("VALUE", options->value, "The value to encode")->required();

@@ -82,7 +82,9 @@ std::optional<OutputFormat> outputFormatOf(const std::string& path) {
 }
 
 void addPictureOptions(CLI::App& command, PictureOptions& o) {
-    command.add_option("-t,--type", o.type, "Symbology, e.g. Code128B, EAN13 or bcCode39 (see: halvex-barcode types)")
+    command
+        .add_option("-t,--type", o.type,
+                    "Symbology, e.g. Code128B, EAN13 or bcCode39 (see: halvex-barcode types)")
         ->required()
         ->type_name("NAME");
     command.add_option("--height-mm", o.heightMM, "Bar height in millimetres, 2.83 pixels each")
@@ -91,26 +93,31 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
     command.add_flag("--no-text", o.noText, "Leave out the human-readable value under the bars");
     command.add_option("--line1", o.line1, "First free text line under the barcode");
     command.add_option("--line2", o.line2, "Second free text line under the barcode");
-    command.add_option("--value-font", o.valueFont, "Font of the value as FACE:PIXELS (default MS Sans Serif:16)");
+    command.add_option("--value-font", o.valueFont,
+                       "Font of the value as FACE:PIXELS (default MS Sans Serif:16)");
     command.add_option("--line1-font", o.line1Font, "Font of line 1 as FACE:PIXELS");
     command.add_option("--line2-font", o.line2Font, "Font of line 2 as FACE:PIXELS");
     command.add_flag("--checksum", o.checksum, "Add the symbology's optional check characters");
-    command.add_option("--angle", o.angle, "Rotate by DEGREES counter-clockwise; the picture fits the rotated bars")
+    command
+        .add_option("--angle", o.angle,
+                    "Rotate by DEGREES counter-clockwise; the picture fits the rotated bars")
         ->type_name("DEGREES")
         ->capture_default_str()
         ->check(CLI::Range(-1e6, 1e6));
     CLI::Option* modul = command.add_option("--modul", o.modul, "Narrow module width in pixels, 1 to 49")
-        ->type_name("PIXELS")
-        ->capture_default_str()
-        ->check(CLI::Range(1, kMaxModul));
-    CLI::Option* dpi = command.add_option("--dpi", o.dpi,
-                                          "Pixels per inch: recorded in the file, and the scale of SVG and PDF")
-        ->type_name("N")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 65535));
-    command.add_option("--x-dim", o.xDimMM,
-                       "Narrow module width in millimetres at --dpi, rounded to whole pixels (a warning when "
-                       "that changes it by more than 10 %)")
+                             ->type_name("PIXELS")
+                             ->capture_default_str()
+                             ->check(CLI::Range(1, kMaxModul));
+    CLI::Option* dpi =
+        command
+            .add_option("--dpi", o.dpi, "Pixels per inch: recorded in the file, and the scale of SVG and PDF")
+            ->type_name("N")
+            ->capture_default_str()
+            ->check(CLI::Range(1, 65535));
+    command
+        .add_option("--x-dim", o.xDimMM,
+                    "Narrow module width in millimetres at --dpi, rounded to whole pixels (a warning when "
+                    "that changes it by more than 10 %)")
         ->type_name("MM")
         ->needs(dpi)
         ->excludes(modul)
@@ -119,7 +126,8 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
                      "Add the symbology's standard quiet zone around the picture");
     command.add_option("--fg", o.foreground, "Colour of bars and text: #RRGGBB or a name such as navy")
         ->capture_default_str();
-    command.add_option("--bg", o.background, "Colour of the background and quiet zone")->capture_default_str();
+    command.add_option("--bg", o.background, "Colour of the background and quiet zone")
+        ->capture_default_str();
 }
 
 PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
@@ -139,7 +147,11 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     inputs.quietZone = o.quietZone;
     plan.dpi = o.dpi;
 
-    struct FontOption { const std::string& text; TFont& font; const char* name; } fonts[] = {
+    struct FontOption {
+        const std::string& text;
+        TFont& font;
+        const char* name;
+    } fonts[] = {
         {o.valueFont, inputs.valueFont, "--value-font"},
         {o.line1Font, inputs.line1Font, "--line1-font"},
         {o.line2Font, inputs.line2Font, "--line2-font"},
@@ -149,8 +161,8 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
             continue;
         const auto font = parseFont(f.text);
         if (!font)
-            usage(f.name, std::string(f.name) + " wants FACE:PIXELS with 1 to " + std::to_string(kMaxFontPixels) +
-                              " pixels, not '" + f.text + "'");
+            usage(f.name, std::string(f.name) + " wants FACE:PIXELS with 1 to " +
+                              std::to_string(kMaxFontPixels) + " pixels, not '" + f.text + "'");
         f.font = *font;
     }
 
@@ -169,16 +181,16 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
         const double exact = o.xDimMM * o.dpi / kMillimetresPerInch;
         const double rounded = std::nearbyint(exact);
         if (rounded > kMaxModul)
-            usage("--x-dim", "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) + " dpi is " +
-                                 fixed(exact, 2) + " pixels; a module is at most " + std::to_string(kMaxModul) +
-                                 " pixels");
+            usage("--x-dim", "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) +
+                                 " dpi is " + fixed(exact, 2) + " pixels; a module is at most " +
+                                 std::to_string(kMaxModul) + " pixels");
         inputs.modul = std::max(1, static_cast<int>(rounded));
         const double change = (inputs.modul - exact) / exact;
         if (std::fabs(change) > 0.10)
             warning = "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) + " dpi is " +
                       fixed(exact, 2) + " pixels; drawn with " + std::to_string(inputs.modul) + " (" +
-                      fixed(inputs.modul * kMillimetresPerInch / o.dpi, 3) + " mm, " + (change > 0 ? "+" : "") +
-                      fixed(change * 100, 1) + " %)";
+                      fixed(inputs.modul * kMillimetresPerInch / o.dpi, 3) + " mm, " +
+                      (change > 0 ? "+" : "") + fixed(change * 100, 1) + " %)";
     }
     return plan;
 }

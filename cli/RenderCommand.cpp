@@ -26,8 +26,9 @@ struct RenderOptions {
 int runRender(const RenderOptions& options) {
     const auto format = outputFormatOf(options.output);
     if (!format)
-        throw CLI::ValidationError("--output", "the output name must end in " + std::string(kAcceptedExtensions) +
-                                                   ": '" + options.output + "'");
+        throw CLI::ValidationError("--output", "the output name must end in " +
+                                                   std::string(kAcceptedExtensions) + ": '" + options.output +
+                                                   "'");
     std::string warning;
     PicturePlan plan = planPicture(options.picture, warning);
     plan.inputs.value = options.value;
@@ -40,14 +41,15 @@ int runRender(const RenderOptions& options) {
         if (options.verify) {
             const ScanResult scan = verifyPicture(plan, *format, options.output);
             if (scan.outcome != ScanOutcome::Scans) {
-                std::cerr << "halvex-barcode render: " << options.output << ": " << describeScan(scan) << '\n';
+                std::cerr << "halvex-barcode render: " << options.output << ": " << describeScan(scan)
+                          << '\n';
                 return kDoesNotScan;
             }
         }
     } catch (const EBarcodeError& e) {
         std::cerr << "halvex-barcode render: " << e.what() << '\n';
         return kRefused;
-    } catch (const ImageWriteError& e) {
+    } catch (const FileWriteError& e) {
         std::cerr << "halvex-barcode render: " << e.what() << ": " << e.reason() << '\n';
         return kRefused;
     }
@@ -74,11 +76,10 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "  halvex-barcode render -t Code128B -v ABC-123 --x-dim 0.33 --dpi 300 --quiet-zone -o label.pdf\n"
         "  halvex-barcode render -t Code39 -v HELLO --fg navy --bg '#FFFFCC' --line1 'Shelf 4' -o tag.svg");
     render->add_option("-v,--value", options->value, "Value to encode")->required();
-    render->add_option("-o,--output", options->output, "Output file: .png, .bmp, .jpg, .svg or .pdf")->required();
+    render->add_option("-o,--output", options->output, "Output file: .png, .bmp, .jpg, .svg or .pdf")
+        ->required();
     render->add_flag("--verify", options->verify,
                      "Read the written picture back with a decoder; exit 3 unless it scans as its value");
     addPictureOptions(*render, options->picture);
-    render->callback([options, &exitCode] {
-        exitCode = runRender(*options);
-    });
+    render->callback([options, &exitCode] { exitCode = runRender(*options); });
 }

@@ -36,9 +36,8 @@ const CLI::App& commandInUse(const CLI::App& app) {
 int main(int argc, char** argv) {
     CLI::App app{"Make barcode pictures from the command line: one with `render`, thousands with `batch`.",
                  "halvex-barcode"};
-    app.footer(
-        "\nRun 'halvex-barcode COMMAND --help' for the options of a command.\n"
-        "Exit status: 0 done, 1 a value or file was refused, 2 usage error.");
+    app.footer("\nRun 'halvex-barcode COMMAND --help' for the options of a command.\n"
+               "Exit status: 0 done, 1 a value or file was refused, 2 usage error.");
     app.require_subcommand(1);
     int exitCode = 0;
     addModulesCommand(app, exitCode);
@@ -52,7 +51,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // Usage errors: what was wrong, the usage line, and where to read more.
         const CLI::App& command = commandInUse(app);
-        const std::string name = command.get_parent() ? "halvex-barcode " + command.get_name() : "halvex-barcode";
+        const std::string name =
+            command.get_parent() ? "halvex-barcode " + command.get_name() : "halvex-barcode";
         std::cerr << name << ": " << e.what() << '\n'
                   << usageLine(command) << '\n'
                   << "Try '" << name << " --help' for more information.\n";

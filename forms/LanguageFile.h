@@ -60,5 +60,5 @@ public:
 
 private:
     struct Ini;
-    std::unique_ptr<Ini> ini_;
+    std::unique_ptr<Ini> m_ini;
 };

@@ -34,14 +34,17 @@ TLForm::~TLForm() {
 }
 
 void TLForm::registerComponent(QObject* component) {
-    if (!component) return;
+    if (!component)
+        return;
     // The window owns its components: one without a parent (a non-visual
     // component) dies with the window.
     if (!component->parent()) {
-        if (auto widget = qobject_cast<QWidget*>(component)) widget->setParent(this);
-        else component->setParent(this);
+        if (auto widget = qobject_cast<QWidget*>(component))
+            widget->setParent(this);
+        else
+            component->setParent(this);
     }
-    components_.append(component);
+    m_components.append(component);
 }
 
 bool TLForm::hasCaption(const QObject* component) {
@@ -49,28 +52,34 @@ bool TLForm::hasCaption(const QObject* component) {
 }
 
 std::optional<std::string> TLForm::caption(const QObject* component) {
-    if (auto label = qobject_cast<const QLabel*>(component)) return toBytes(label->text());
-    if (auto button = qobject_cast<const QAbstractButton*>(component)) return toBytes(button->text());
+    if (auto label = qobject_cast<const QLabel*>(component))
+        return toBytes(label->text());
+    if (auto button = qobject_cast<const QAbstractButton*>(component))
+        return toBytes(button->text());
     return std::nullopt;
 }
 
 void TLForm::setCaption(QObject* component, const std::string& text) {
-    if (auto label = qobject_cast<QLabel*>(component)) label->setText(fromBytes(text));
-    else if (auto button = qobject_cast<QAbstractButton*>(component)) button->setText(fromBytes(text));
+    if (auto label = qobject_cast<QLabel*>(component))
+        label->setText(fromBytes(text));
+    else if (auto button = qobject_cast<QAbstractButton*>(component))
+        button->setText(fromBytes(text));
 }
 
 void TLForm::addText(std::string key, std::string text) {
-    texts_.emplace_back(std::move(key), std::move(text));
+    m_texts.emplace_back(std::move(key), std::move(text));
 }
 
 std::string TLForm::FormText(std::string_view key) const {
-    for (const auto& [name, text] : texts_)
-        if (name == key) return text;
+    for (const auto& [name, text] : m_texts)
+        if (name == key)
+            return text;
     return {};
 }
 
 std::filesystem::path TLForm::languageFilePath() {
-    if (!languagePathOverride().empty()) return languagePathOverride();
+    if (!languagePathOverride().empty())
+        return languagePathOverride();
     std::filesystem::path program = QCoreApplication::applicationFilePath().toStdString();
     return program.replace_extension(".INI");
 }
@@ -85,33 +94,41 @@ std::string TLForm::sectionName() const {
 
 void TLForm::LoadCaptions() {
     LanguageFile file;
-    if (file.load(languageFilePath()) != LanguageFile::LoadStatus::Loaded) return;
+    if (file.load(languageFilePath()) != LanguageFile::LoadStatus::Loaded)
+        return;
     const std::string section = sectionName();
-    if (auto title = file.value(section, "Caption")) setWindowTitle(fromBytes(*title));
+    if (auto title = file.value(section, "Caption"))
+        setWindowTitle(fromBytes(*title));
     // The count is read at every step: a caption change may add or remove
     // components.
     for (qsizetype i = 0; i < ComponentCount(); ++i) {
         QObject* component = Components(i);
-        if (!component || !hasCaption(component) || component->objectName().isEmpty()) continue;
+        if (!component || !hasCaption(component) || component->objectName().isEmpty())
+            continue;
         if (auto text = file.value(section, toBytes(component->objectName())))
             setCaption(component, *text);
     }
-    for (auto& [key, text] : texts_)
-        if (auto value = file.value(section, key)) text = *value;
+    for (auto& [key, text] : m_texts)
+        if (auto value = file.value(section, key))
+            text = *value;
 }
 
 bool TLForm::SaveCaptions() {
     LanguageFile file;
     const std::filesystem::path path = languageFilePath();
     // Writing over a file that could not be read would lose it.
-    if (file.load(path) == LanguageFile::LoadStatus::Unreadable) return false;
+    if (file.load(path) == LanguageFile::LoadStatus::Unreadable)
+        return false;
     const std::string section = sectionName();
     file.setValue(section, "Caption", toBytes(windowTitle()));
     for (qsizetype i = 0; i < ComponentCount(); ++i) {
         QObject* component = Components(i);
-        if (!component || component->objectName().isEmpty()) continue;
-        if (auto text = caption(component)) file.setValue(section, toBytes(component->objectName()), *text);
+        if (!component || component->objectName().isEmpty())
+            continue;
+        if (auto text = caption(component))
+            file.setValue(section, toBytes(component->objectName()), *text);
     }
-    for (const auto& [key, text] : texts_) file.setValue(section, key, text);
+    for (const auto& [key, text] : m_texts)
+        file.setValue(section, key, text);
     return file.save(path);
 }

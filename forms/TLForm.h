@@ -37,8 +37,8 @@ public:
     bool SaveCaptions();
 
     // The window's own components in the order they were created.
-    qsizetype ComponentCount() const { return components_.size(); }
-    QObject* Components(qsizetype index) const { return components_.value(index); }
+    qsizetype ComponentCount() const { return m_components.size(); }
+    QObject* Components(qsizetype index) const { return m_components.value(index); }
 
     // Whether a component's caption belongs in the language file: labels
     // (link labels included) and buttons (push, glyph, check boxes).
@@ -76,6 +76,6 @@ protected:
 private:
     std::string sectionName() const;
 
-    QList<QPointer<QObject>> components_;
-    std::vector<std::pair<std::string, std::string>> texts_;  // key, text in use
+    QList<QPointer<QObject>> m_components;
+    std::vector<std::pair<std::string, std::string>> m_texts;  // key, text in use
 };

@@ -28,16 +28,16 @@ inline constexpr double GmPicturePixelsPerInch = 96.0;
 class TGmValue {
 public:
     TGmValue() = default;
-    explicit TGmValue(double millimeters) : mm(millimeters) {}
+    explicit TGmValue(double millimeters) : m_mm(millimeters) {}
 
-    double AsMillimeters() const { return mm; }
-    double AsInches() const { return mm / 25.4; }
+    double AsMillimeters() const { return m_mm; }
+    double AsInches() const { return m_mm / 25.4; }
     // Throws std::invalid_argument for a value that is not a finite, non-negative number.
     void SetAsMillimeters(double value);
     void SetAsInches(double value) { SetAsMillimeters(value * 25.4); }
 
 private:
-    double mm = 0.0;
+    double m_mm = 0.0;
 };
 
 struct TGmMargins {
@@ -65,14 +65,14 @@ public:
 
 // One page's content, in the order it was drawn.
 struct TGmPictureItem {
-    double xMm, yMm;   // top-left corner, from the paper's top-left corner
-    double wMm, hMm;   // size on paper
+    double xMm, yMm;  // top-left corner, from the paper's top-left corner
+    double wMm, hMm;  // size on paper
     QImage picture;
 };
 struct TGmTextItem {
-    double xMm, yMm;   // top-left corner of the text's line box
+    double xMm, yMm;  // top-left corner of the text's line box
     QString text;
-    QFont font;        // its point size is taken as on paper
+    QFont font;  // its point size is taken as on paper
 };
 using TGmItem = std::variant<TGmPictureItem, TGmTextItem>;
 struct TGmPage {
@@ -87,21 +87,21 @@ public:
     void Clear();
     // Appends a blank page; returns its number (1-based).
     int AddPage();
-    int PageCount() const { return static_cast<int>(pages.size()); }
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
     // Page `number` (1-based); throws std::out_of_range outside 1..PageCount().
     TGmPage& Page(int number);
     const TGmPage& Page(int number) const;
 
     // Paper size used for the preview, in millimetres (A4 unless set).
-    QSizeF PaperSizeMm() const { return paperMm; }
+    QSizeF PaperSizeMm() const { return m_paperMm; }
     void SetPaperSizeMm(QSizeF size);
 
-    TGmMargins& Margins() { return margins; }
-    const TGmMargins& Margins() const { return margins; }
-    TGmHeaderFooter& Header() { return header; }
-    TGmHeaderFooter& Footer() { return footer; }
-    const TGmHeaderFooter& Header() const { return header; }
-    const TGmHeaderFooter& Footer() const { return footer; }
+    TGmMargins& Margins() { return m_margins; }
+    const TGmMargins& Margins() const { return m_margins; }
+    TGmHeaderFooter& Header() { return m_header; }
+    TGmHeaderFooter& Footer() { return m_footer; }
+    const TGmHeaderFooter& Header() const { return m_header; }
+    const TGmHeaderFooter& Footer() const { return m_footer; }
 
     // Paints page `number` with the painter's origin at the paper's top-left
     // corner, at `pixelsPerMm` device pixels per millimetre, on paper of
@@ -112,18 +112,18 @@ private:
     void renderBand(QPainter& painter, const TGmHeaderFooter& band, int number, double pixelsPerMm,
                     QSizeF paperMm, bool atBottom) const;
 
-    std::vector<TGmPage> pages;
-    QSizeF paperMm{210.0, 297.0};
-    TGmMargins margins;
-    TGmHeaderFooter header;
-    TGmHeaderFooter footer;
+    std::vector<TGmPage> m_pages;
+    QSizeF m_paperMm{210.0, 297.0};
+    TGmMargins m_margins;
+    TGmHeaderFooter m_header;
+    TGmHeaderFooter m_footer;
 };
 
 // The canvas of a document: draws on its current page.
 class TGmCanvas {
 public:
     explicit TGmCanvas(TGmDocument& document, const int& currentPage)
-        : document(document), currentPage(currentPage) {}
+        : m_document(document), m_currentPage(currentPage) {}
 
     // Places `picture` with its top-left corner at (x, y) in `unit`,
     // w x h pixels covering w x h × 25.4 / 96 mm times `scale`.
@@ -134,6 +134,6 @@ public:
     void TextOut(double x, double y, const QString& text, const QFont& font, TGmUnit unit = gmMillimeters);
 
 private:
-    TGmDocument& document;
-    const int& currentPage;
+    TGmDocument& m_document;
+    const int& m_currentPage;
 };

@@ -8,20 +8,18 @@
 // The sheet of the current page on a grey desk.
 class TGmPageView : public QWidget {
 public:
-    explicit TGmPageView(TGmPreview& preview) : preview(preview) {}
+    explicit TGmPageView(TGmPreview& preview) : m_preview(preview) {}
 
-    static constexpr int desk = 12;   // grey border around the sheet, in pixels
+    static constexpr int desk = 12;  // grey border around the sheet, in pixels
 
-    double pixelsPerMm() const { return logicalDpiX() / 25.4 * preview.GetZoom() / 100.0; }
-    QSize sheetSize() const
-    {
-        const QSizeF paper = preview.Document().PaperSizeMm();
+    double pixelsPerMm() const { return logicalDpiX() / 25.4 * m_preview.GetZoom() / 100.0; }
+    QSize sheetSize() const {
+        const QSizeF paper = m_preview.Document().PaperSizeMm();
         return QSize(qRound(paper.width() * pixelsPerMm()), qRound(paper.height() * pixelsPerMm()));
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override
-    {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         painter.fillRect(event->rect(), QColor(128, 128, 128));
         const QRect sheet(QPoint(desk, desk), sheetSize());
@@ -31,79 +29,71 @@ protected:
         painter.translate(sheet.topLeft());
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        preview.Document().RenderPage(painter, preview.GetCurrentPageNum(), pixelsPerMm(),
-                                      preview.Document().PaperSizeMm());
+        m_preview.Document().RenderPage(painter, m_preview.GetCurrentPageNum(), pixelsPerMm(),
+                                        m_preview.Document().PaperSizeMm());
     }
 
 private:
-    TGmPreview& preview;
+    TGmPreview& m_preview;
 };
 
-TGmPreview::TGmPreview(QWidget* parent) : QScrollArea(parent)
-{
-    TGmHeaderFooter& footer = document.Footer();
+TGmPreview::TGmPreview(QWidget* parent) : QScrollArea(parent) {
+    TGmHeaderFooter& footer = m_document.Footer();
     footer.Visible = true;
     footer.CaptionCenter = QStringLiteral("Page {PAGE} of  {NUMPAGES}");
     footer.Font = QFont(QStringLiteral("Arial"));
     footer.Font.setPointSizeF(10.0);
-    document.Header().Visible = false;
+    m_document.Header().Visible = false;
 
-    view = new TGmPageView(*this);
-    setWidget(view);
+    m_view = new TGmPageView(*this);
+    setWidget(m_view);
     setWidgetResizable(false);
     setAlignment(Qt::AlignCenter);
     setBackgroundRole(QPalette::Dark);
     relayout();
 }
 
-void TGmPreview::Clear()
-{
-    document.Clear();
-    currentPage = 1;
-    view->update();
-    emit currentPageChanged(currentPage);
+void TGmPreview::Clear() {
+    m_document.Clear();
+    m_currentPage = 1;
+    m_view->update();
+    emit currentPageChanged(m_currentPage);
 }
 
-int TGmPreview::NewPage()
-{
-    SetCurrentPageNum(document.AddPage());
-    return currentPage;
+int TGmPreview::NewPage() {
+    SetCurrentPageNum(m_document.AddPage());
+    return m_currentPage;
 }
 
-void TGmPreview::PrevPage()
-{
-    if (currentPage > 1)
-        SetCurrentPageNum(currentPage - 1);
+void TGmPreview::PrevPage() {
+    if (m_currentPage > 1)
+        SetCurrentPageNum(m_currentPage - 1);
 }
 
-void TGmPreview::NextPage()
-{
-    if (currentPage < GetNumPages())
-        SetCurrentPageNum(currentPage + 1);
+void TGmPreview::NextPage() {
+    if (m_currentPage < GetNumPages())
+        SetCurrentPageNum(m_currentPage + 1);
 }
 
-void TGmPreview::SetCurrentPageNum(int page)
-{
-    if (page < 1 || page > GetNumPages() || page == currentPage)
+void TGmPreview::SetCurrentPageNum(int page) {
+    if (page < 1 || page > GetNumPages() || page == m_currentPage)
         return;
-    currentPage = page;
-    view->update();
-    emit currentPageChanged(currentPage);
+    m_currentPage = page;
+    m_view->update();
+    emit currentPageChanged(m_currentPage);
 }
 
-void TGmPreview::SetZoom(int percent)
-{
+void TGmPreview::SetZoom(int percent) {
     const int clamped = std::clamp(percent, MinZoom, MaxZoom);
-    if (clamped == zoom)
+    if (clamped == m_zoom)
         return;
-    zoom = clamped;
+    m_zoom = clamped;
     relayout();
-    emit zoomChanged(zoom);
+    emit zoomChanged(m_zoom);
 }
 
-void TGmPreview::relayout()
-{
-    const QSize sheet = view->sheetSize();
-    view->resize(sheet + QSize(2 * TGmPageView::desk, 2 * TGmPageView::desk));
-    view->update();
+void TGmPreview::relayout() {
+    const QSize sheet = m_view->sheetSize();
+    m_view->resize(sheet + QSize(2 * TGmPageView::desk, 2 * TGmPageView::desk));
+    m_view->update();
 }

@@ -24,17 +24,17 @@ public:
     // Appends a blank page and makes it current; returns its number.
     int NewPage();
 
-    TGmMargins& GetMargins() { return document.Margins(); }
-    TGmHeaderFooter& Header() { return document.Header(); }
-    TGmHeaderFooter& Footer() { return document.Footer(); }
-    TGmDocument& Document() { return document; }
-    const TGmDocument& Document() const { return document; }
+    TGmMargins& GetMargins() { return m_document.Margins(); }
+    TGmHeaderFooter& Header() { return m_document.Header(); }
+    TGmHeaderFooter& Footer() { return m_document.Footer(); }
+    TGmDocument& Document() { return m_document; }
+    const TGmDocument& Document() const { return m_document; }
     // Draws on the current page.
-    TGmCanvas* GetCanvas() { return &canvas; }
-    TGmPrinter* GetGmPrinter() { return printer; }
+    TGmCanvas* GetCanvas() { return &m_canvas; }
+    TGmPrinter* GetGmPrinter() { return m_printer; }
 
-    int GetNumPages() const { return document.PageCount(); }
-    int GetCurrentPageNum() const { return currentPage; }
+    int GetNumPages() const { return m_document.PageCount(); }
+    int GetCurrentPageNum() const { return m_currentPage; }
     // Moves outside 1..GetNumPages() are ignored.
     void FirstPage() { SetCurrentPageNum(1); }
     void PrevPage();
@@ -42,13 +42,13 @@ public:
     void LastPage() { SetCurrentPageNum(GetNumPages()); }
     void SetCurrentPageNum(int page);
 
-    int GetZoom() const { return zoom; }
+    int GetZoom() const { return m_zoom; }
     // Kept within MinZoom..MaxZoom.
     void SetZoom(int percent);
 
     // Prints the pages between `from` and `to` that exist, in ascending
     // order, on the current printer; see TGmPrinter::Print.
-    int PrintRange(int from, int to) { return printer->Print(document, from, to); }
+    int PrintRange(int from, int to) { return m_printer->Print(m_document, from, to); }
 
 signals:
     void currentPageChanged(int page);
@@ -58,10 +58,10 @@ private:
     friend class TGmPageView;
     void relayout();
 
-    TGmDocument document;
-    int currentPage = 1;
-    int zoom = 100;
-    TGmCanvas canvas{document, currentPage};
-    TGmPrinter* printer = &TGmPrinter::Shared();
-    TGmPageView* view = nullptr;
+    TGmDocument m_document;
+    int m_currentPage = 1;
+    int m_zoom = 100;
+    TGmCanvas m_canvas{m_document, m_currentPage};
+    TGmPrinter* m_printer = &TGmPrinter::Shared();
+    TGmPageView* m_view = nullptr;
 };

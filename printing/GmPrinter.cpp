@@ -11,8 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
-std::pair<int, int> GmPagesInRange(int from, int to, int numPages)
-{
+std::pair<int, int> GmPagesInRange(int from, int to, int numPages) {
     const int low = std::min(from, to);
     const int high = std::max(from, to);
     return {std::max(low, 1), std::min(high, numPages)};
@@ -22,8 +21,7 @@ namespace {
 
 // Lays the sheet out so the painter's origin is the paper's corner; the
 // document's margins go to the printer too, for drivers that look at them.
-void setUpSheet(QPrinter& printer, const TGmDocument& document)
-{
+void setUpSheet(QPrinter& printer, const TGmDocument& document) {
     const TGmMargins& m = document.Margins();
     printer.setPageMargins(QMarginsF(m.Left.AsMillimeters(), m.Top.AsMillimeters(), m.Right.AsMillimeters(),
                                      m.Bottom.AsMillimeters()),
@@ -32,20 +30,20 @@ void setUpSheet(QPrinter& printer, const TGmDocument& document)
     printer.setDocName(TGmPrinter::JobTitle());
 }
 
-} // namespace
+}  // namespace
 
-int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int to)
-{
+int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int to) {
     const auto [first, last] = GmPagesInRange(from, to, document.PageCount());
     if (first > last)
         return 0;
     setUpSheet(printer, document);
 
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw EGmPrintError("Cannot start printing on " +
-                            (printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName())
-                                .toStdString());
+    if (!painter.begin(&printer)) {
+        const QString target =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        throw EGmPrintError("Cannot start printing on " + target.toStdString());
+    }
     const double pixelsPerMm = printer.logicalDpiX() / 25.4;
     const QSizeF paperMm = printer.paperRect(QPrinter::Millimeter).size();
     for (int page = first; page <= last; ++page) {
@@ -60,24 +58,21 @@ int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int t
     return last - first + 1;
 }
 
-TGmPrinter& TGmPrinter::Shared()
-{
+TGmPrinter& TGmPrinter::Shared() {
     static TGmPrinter printer;
     return printer;
 }
 
-QStringList TGmPrinter::Printers() const
-{
+QStringList TGmPrinter::Printers() const {
     QStringList names = QPrinterInfo::availablePrinterNames();
     names.append(PdfPrinterName());
     return names;
 }
 
-int TGmPrinter::PrinterIndex() const
-{
+int TGmPrinter::PrinterIndex() const {
     const QStringList names = Printers();
-    if (chosen) {
-        const int at = static_cast<int>(names.indexOf(*chosen));
+    if (m_chosen) {
+        const int at = static_cast<int>(names.indexOf(*m_chosen));
         if (at >= 0)
             return at;
     }
@@ -85,35 +80,31 @@ int TGmPrinter::PrinterIndex() const
     const int at = systemDefault.isEmpty() ? -1 : static_cast<int>(names.indexOf(systemDefault));
     if (at >= 0)
         return at;
-    return 0;   // the first installed printer, or the PDF printer when none is
+    return 0;  // the first installed printer, or the PDF printer when none is
 }
 
-QString TGmPrinter::PrinterName() const
-{
+QString TGmPrinter::PrinterName() const {
     return Printers().at(PrinterIndex());
 }
 
-void TGmPrinter::SetPrinterIndex(int index)
-{
+void TGmPrinter::SetPrinterIndex(int index) {
     const QStringList names = Printers();
     if (index < 0 || index >= names.size())
         throw EGmPrintError("There is no printer number " + std::to_string(index));
-    chosen = names.at(index);
-    job = {};
+    m_chosen = names.at(index);
+    m_job = {};
 }
 
-void TGmPrinter::applyJobSettings(QPrinter& printer) const
-{
-    if (job.collate)
-        printer.setCollateCopies(*job.collate);
-    if (job.duplex)
-        printer.setDuplex(*job.duplex);
-    if (job.color)
-        printer.setColorMode(*job.color);
+void TGmPrinter::applyJobSettings(QPrinter& printer) const {
+    if (m_job.collate)
+        printer.setCollateCopies(*m_job.collate);
+    if (m_job.duplex)
+        printer.setDuplex(*m_job.duplex);
+    if (m_job.color)
+        printer.setColorMode(*m_job.color);
 }
 
-int TGmPrinter::Print(const TGmDocument& document, int from, int to)
-{
+int TGmPrinter::Print(const TGmDocument& document, int from, int to) {
     const auto [first, last] = GmPagesInRange(from, to, document.PageCount());
     if (first > last)
         return 0;
@@ -130,16 +121,16 @@ int TGmPrinter::Print(const TGmDocument& document, int from, int to)
     return GmPrintRange(document, printer, from, to);
 }
 
-int TGmPrinter::printPdf(const TGmDocument& document, int from, int to)
-{
-    const std::optional<QString> path = pdfPath ? pdfPath() : std::nullopt;
+int TGmPrinter::printPdf(const TGmDocument& document, int from, int to) {
+    const std::optional<QString> path = m_pdfPath ? m_pdfPath() : std::nullopt;
     if (!path || path->isEmpty())
         return 0;
 
     // Write beside the target and rename when whole, so a failed print never
     // leaves a half-written file or spoils an older one.
     const QFileInfo target(*path);
-    QTemporaryFile partial(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+    QTemporaryFile partial(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
     if (!partial.open())
         throw EGmPrintError("Cannot create file " + path->toStdString());
     partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |

@@ -39,7 +39,7 @@ public:
     // Asked for the PDF file's path when printing on "Print to PDF";
     // nullopt cancels the print.
     using PdfPathProvider = std::function<std::optional<QString>()>;
-    void SetPdfPathProvider(PdfPathProvider provider) { pdfPath = std::move(provider); }
+    void SetPdfPathProvider(PdfPathProvider provider) { m_pdfPath = std::move(provider); }
 
     // Settings for the next jobs; an empty field keeps the printer's own.
     struct JobSettings {
@@ -47,8 +47,8 @@ public:
         std::optional<QPrinter::DuplexMode> duplex;
         std::optional<QPrinter::ColorMode> color;
     };
-    void SetJobSettings(const JobSettings& settings) { job = settings; }
-    const JobSettings& GetJobSettings() const { return job; }
+    void SetJobSettings(const JobSettings& settings) { m_job = settings; }
+    const JobSettings& GetJobSettings() const { return m_job; }
 
     // Installed printers in the system's order, then "Print to PDF".
     QStringList Printers() const;
@@ -73,7 +73,7 @@ private:
     int printPdf(const TGmDocument& document, int from, int to);
     void applyJobSettings(QPrinter& printer) const;
 
-    std::optional<QString> chosen;   // name of the printer chosen last
-    PdfPathProvider pdfPath;
-    JobSettings job;
+    std::optional<QString> m_chosen;  // name of the printer chosen last
+    PdfPathProvider m_pdfPath;
+    JobSettings m_job;
 };

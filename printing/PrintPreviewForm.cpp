@@ -48,7 +48,7 @@ const char* const pageExceeded = "Page exceeded.";
 const char* const pdfDialogTitle = "Print to PDF";
 const char* const pdfFilter = "PDF document (*.pdf)|*.pdf";
 const char* const pdfExtension = ".pdf";
-} // namespace text
+}  // namespace text
 
 constexpr char enterKey = 13;
 constexpr int topBarHeight = 73;
@@ -56,16 +56,14 @@ constexpr int rightBlockWidth = 260;
 constexpr int statusPanelWidths[2] = {150, 100};
 constexpr double pageMarginMm = 5.0;
 
-std::string toBytes(const QString& text)
-{
+std::string toBytes(const QString& text) {
     return text.toLatin1().toStdString();
 }
 
 // A 24-pixel glyph drawn here, so the buttons need no image files.
 enum class Glyph { zoomIn, zoomOut, print };
 
-QIcon drawGlyph(Glyph glyph)
-{
+QIcon drawGlyph(Glyph glyph) {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -73,11 +71,11 @@ QIcon drawGlyph(Glyph glyph)
     painter.setPen(QPen(QColor(40, 40, 40), 2));
     if (glyph == Glyph::print) {
         painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(7, 3, 10, 7));     // paper going in
+        painter.drawRect(QRectF(7, 3, 10, 7));  // paper going in
         painter.setBrush(QColor(150, 150, 150));
         painter.drawRoundedRect(QRectF(3, 9, 18, 9), 2, 2);
         painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(7, 15, 10, 6));    // the printed sheet
+        painter.drawRect(QRectF(7, 15, 10, 6));  // the printed sheet
         return QIcon(pixmap);
     }
     painter.setBrush(QColor(220, 235, 255));
@@ -91,11 +89,10 @@ QIcon drawGlyph(Glyph glyph)
     return QIcon(pixmap);
 }
 
-} // namespace
+}  // namespace
 
 TPrintPreviewForm::TPrintPreviewForm(Desktop& desktop, QWidget* owner)
-    : TLForm(owner, QStringLiteral("PrintPreviewForm")), desktop(desktop)
-{
+    : TLForm(owner, QStringLiteral("PrintPreviewForm")), m_desktop(desktop) {
     createControls();
     arrangeControls();
     connectHandlers();
@@ -122,15 +119,13 @@ TPrintPreviewForm::TPrintPreviewForm(Desktop& desktop, QWidget* owner)
     });
 }
 
-TPrintPreviewForm::~TPrintPreviewForm()
-{
+TPrintPreviewForm::~TPrintPreviewForm() {
     // The printer outlives the window; it must not call a desktop that may
     // be gone.
     GmPreview1->GetGmPrinter()->SetPdfPathProvider({});
 }
 
-void TPrintPreviewForm::createControls()
-{
+void TPrintPreviewForm::createControls() {
     setWindowTitle(text::caption);
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(12);
@@ -147,8 +142,8 @@ void TPrintPreviewForm::createControls()
     toPage = addComponent<QLineEdit>("toPage", QStringLiteral("1"), Panel3);
     zoomOut = addComponent<QPushButton>("zoomOut", drawGlyph(Glyph::zoomOut), text::zoomOut, Panel3);
     zoomIn = addComponent<QPushButton>("zoomIn", drawGlyph(Glyph::zoomIn), text::zoomIn, Panel3);
-    uFirst = addComponent<QPushButton>("uFirst", style()->standardIcon(QStyle::SP_MediaSkipBackward), text::first,
-                                       Panel3);
+    uFirst = addComponent<QPushButton>("uFirst", style()->standardIcon(QStyle::SP_MediaSkipBackward),
+                                       text::first, Panel3);
     uPrevious = addComponent<QPushButton>("uPrevious", style()->standardIcon(QStyle::SP_MediaSeekBackward),
                                           text::previous, Panel3);
     uNext = addComponent<QPushButton>("uNext", style()->standardIcon(QStyle::SP_MediaSeekForward), text::next,
@@ -156,8 +151,8 @@ void TPrintPreviewForm::createControls()
     uLast = addComponent<QPushButton>("uLast", style()->standardIcon(QStyle::SP_MediaSkipForward), text::last,
                                       Panel3);
     Panel1 = addComponent<QFrame>("Panel1", Panel3);
-    Button1 = addComponent<QPushButton>("Button1", style()->standardIcon(QStyle::SP_DialogCloseButton), text::close,
-                                        Panel1);
+    Button1 = addComponent<QPushButton>("Button1", style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                        text::close, Panel1);
     printButton = addComponent<QPushButton>("printButton", drawGlyph(Glyph::print), text::print, Panel1);
     StatusBar1 = addComponent<QStatusBar>("StatusBar1", this);
     GmPreview1 = addComponent<TGmPreview>("GmPreview1", this);
@@ -166,9 +161,9 @@ void TPrintPreviewForm::createControls()
     // language file never holds their texts.
     const QString designed[2] = {text::designedTotal, text::designedPage};
     for (int i = 0; i < 2; ++i) {
-        statusPanels[i] = new QLabel(designed[i], StatusBar1);
-        statusPanels[i]->setFixedWidth(statusPanelWidths[i]);
-        StatusBar1->addWidget(statusPanels[i]);
+        m_statusPanels[i] = new QLabel(designed[i], StatusBar1);
+        m_statusPanels[i]->setFixedWidth(statusPanelWidths[i]);
+        StatusBar1->addWidget(m_statusPanels[i]);
     }
 
     uFirst->setToolTip(text::firstHint);
@@ -191,8 +186,7 @@ void TPrintPreviewForm::createControls()
     }
 }
 
-void TPrintPreviewForm::arrangeControls()
-{
+void TPrintPreviewForm::arrangeControls() {
     Panel3->setFixedHeight(topBarHeight);
     Panel3->setFrameShape(QFrame::StyledPanel);
     Panel1->setFixedWidth(rightBlockWidth);
@@ -207,9 +201,9 @@ void TPrintPreviewForm::arrangeControls()
     printer->setMinimumWidth(200);
     fromPage->setFixedWidth(60);
     toPage->setFixedWidth(60);
-    for (QWidget* widget : {static_cast<QWidget*>(Label11), static_cast<QWidget*>(printer),
-                            static_cast<QWidget*>(Label1), static_cast<QWidget*>(fromPage),
-                            static_cast<QWidget*>(Label2), static_cast<QWidget*>(toPage)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(Label11), static_cast<QWidget*>(printer), static_cast<QWidget*>(Label1),
+          static_cast<QWidget*>(fromPage), static_cast<QWidget*>(Label2), static_cast<QWidget*>(toPage)})
         rangeRow->addWidget(widget);
     rangeRow->addStretch(1);
 
@@ -240,15 +234,14 @@ void TPrintPreviewForm::arrangeControls()
     window->addWidget(StatusBar1);
 
     // From box first, so it holds the focus when the window opens.
-    const QWidget* order[] = {fromPage, toPage, uFirst, uPrevious, uNext, uLast,
-                              zoomIn,   zoomOut, printer, Button1, printButton};
+    const QWidget* order[] = {fromPage, toPage,  uFirst,  uPrevious, uNext,      uLast,
+                              zoomIn,   zoomOut, printer, Button1,   printButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
     fromPage->setFocus();
 }
 
-void TPrintPreviewForm::connectHandlers()
-{
+void TPrintPreviewForm::connectHandlers() {
     connect(uFirst, &QPushButton::clicked, this, &TPrintPreviewForm::uFirstClick);
     connect(uPrevious, &QPushButton::clicked, this, &TPrintPreviewForm::uPreviousClick);
     connect(uNext, &QPushButton::clicked, this, &TPrintPreviewForm::uNextClick);
@@ -260,28 +253,23 @@ void TPrintPreviewForm::connectHandlers()
     fromPage->installEventFilter(this);
 }
 
-QString TPrintPreviewForm::statusPanelText(int panel) const
-{
-    return panel >= 0 && panel < 2 ? statusPanels[panel]->text() : QString();
+QString TPrintPreviewForm::statusPanelText(int panel) const {
+    return panel >= 0 && panel < 2 ? m_statusPanels[panel]->text() : QString();
 }
 
-void TPrintPreviewForm::setStatusPanel(int panel, const QString& value)
-{
-    statusPanels[panel]->setText(value);
+void TPrintPreviewForm::setStatusPanel(int panel, const QString& value) {
+    m_statusPanels[panel]->setText(value);
 }
 
-void TPrintPreviewForm::showPageNumber()
-{
+void TPrintPreviewForm::showPageNumber() {
     setStatusPanel(1, text::page + QString::number(GmPreview1->GetCurrentPageNum()));
 }
 
-void TPrintPreviewForm::reject()
-{
+void TPrintPreviewForm::reject() {
     done(ModalResultCancel);
 }
 
-void TPrintPreviewForm::showEvent(QShowEvent* event)
-{
+void TPrintPreviewForm::showEvent(QShowEvent* event) {
     TLForm::showEvent(event);
     // Only when the program shows the window, not when the window system
     // restores it.
@@ -289,16 +277,14 @@ void TPrintPreviewForm::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TPrintPreviewForm::FormShow()
-{
+void TPrintPreviewForm::FormShow() {
     const QString pages = QString::number(GmPreview1->GetNumPages());
     setStatusPanel(0, text::totalPages + pages);
     toPage->setText(pages);
     uFirstClick();
 }
 
-void TPrintPreviewForm::uFirstClick()
-{
+void TPrintPreviewForm::uFirstClick() {
     GmPreview1->FirstPage();
     for (QPushButton* button : {uFirst, uPrevious, uNext, uLast})
         button->setEnabled(false);
@@ -308,8 +294,7 @@ void TPrintPreviewForm::uFirstClick()
     showPageNumber();
 }
 
-void TPrintPreviewForm::enableStepButtons()
-{
+void TPrintPreviewForm::enableStepButtons() {
     // After Prev or Next: back buttons unless on page 1, forward buttons
     // unless on the last page.
     const int current = GmPreview1->GetCurrentPageNum();
@@ -319,22 +304,19 @@ void TPrintPreviewForm::enableStepButtons()
     uLast->setEnabled(current != GmPreview1->GetNumPages());
 }
 
-void TPrintPreviewForm::uPreviousClick()
-{
+void TPrintPreviewForm::uPreviousClick() {
     GmPreview1->PrevPage();
     enableStepButtons();
     showPageNumber();
 }
 
-void TPrintPreviewForm::uNextClick()
-{
+void TPrintPreviewForm::uNextClick() {
     GmPreview1->NextPage();
     enableStepButtons();
     showPageNumber();
 }
 
-void TPrintPreviewForm::uLastClick()
-{
+void TPrintPreviewForm::uLastClick() {
     GmPreview1->LastPage();
     // On a one-page document First and Prev keep whatever state they had.
     if (GmPreview1->GetCurrentPageNum() != 1) {
@@ -346,19 +328,16 @@ void TPrintPreviewForm::uLastClick()
     showPageNumber();
 }
 
-void TPrintPreviewForm::zoomInClick()
-{
+void TPrintPreviewForm::zoomInClick() {
     GmPreview1->SetZoom(GmPreview1->GetZoom() + TGmPreview::ZoomIncrement);
 }
 
-void TPrintPreviewForm::zoomOutClick()
-{
+void TPrintPreviewForm::zoomOutClick() {
     if (GmPreview1->GetZoom() > TGmPreview::ZoomIncrement)
         GmPreview1->SetZoom(GmPreview1->GetZoom() - TGmPreview::ZoomIncrement);
 }
 
-bool TPrintPreviewForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool TPrintPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched != fromPage || event->type() != QEvent::KeyPress)
         return TLForm::eventFilter(watched, event);
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
@@ -368,13 +347,12 @@ bool TPrintPreviewForm::eventFilter(QObject* watched, QEvent* event)
     else if (keyEvent->text().size() == 1 && keyEvent->text().at(0).unicode() < 256)
         key = static_cast<char>(keyEvent->text().at(0).unicode());
     else
-        return TLForm::eventFilter(watched, event);   // editing keys, arrows, other scripts
+        return TLForm::eventFilter(watched, event);  // editing keys, arrows, other scripts
     fromPageKeyPress(key);
-    return key == 0;   // a swallowed character never reaches the box
+    return key == 0;  // a swallowed character never reaches the box
 }
 
-void TPrintPreviewForm::fromPageKeyPress(char& key)
-{
+void TPrintPreviewForm::fromPageKeyPress(char& key) {
     if (key != enterKey)
         return;
     key = 0;
@@ -382,9 +360,9 @@ void TPrintPreviewForm::fromPageKeyPress(char& key)
     if (!page)
         return;
     if (*page < 1) {
-        desktop.showMessage(text::pageNegative);
+        m_desktop.showMessage(text::pageNegative);
     } else if (*page > GmPreview1->GetNumPages()) {
-        desktop.showMessage(text::pageExceeded);
+        m_desktop.showMessage(text::pageExceeded);
     } else {
         GmPreview1->SetCurrentPageNum(*page);
         showPageNumber();
@@ -393,8 +371,7 @@ void TPrintPreviewForm::fromPageKeyPress(char& key)
     fromPage->setFocus();
 }
 
-void TPrintPreviewForm::printButtonClick()
-{
+void TPrintPreviewForm::printButtonClick() {
     try {
         TGmPrinter& gmPrinter = *GmPreview1->GetGmPrinter();
         const int selected = printer->currentIndex();
@@ -410,17 +387,17 @@ void TPrintPreviewForm::printButtonClick()
         const std::string toText = toBytes(toPage->text());
         const auto to = strToInt(toText);
         if (!to) {
-            desktop.showError(invalidIntegerMessage(toText));
+            m_desktop.showError(invalidIntegerMessage(toText));
             return;
         }
         const std::string fromText = toBytes(fromPage->text());
         const auto from = strToInt(fromText);
         if (!from) {
-            desktop.showError(invalidIntegerMessage(fromText));
+            m_desktop.showError(invalidIntegerMessage(fromText));
             return;
         }
         GmPreview1->PrintRange(*from, *to);
     } catch (const std::exception& error) {
-        desktop.showError(error.what());
+        m_desktop.showError(error.what());
     }
 }

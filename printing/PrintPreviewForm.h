@@ -83,6 +83,6 @@ private:
     void enableStepButtons();
     void setStatusPanel(int panel, const QString& text);
 
-    Desktop& desktop;
-    QLabel* statusPanels[2] = {nullptr, nullptr};
+    Desktop& m_desktop;
+    QLabel* m_statusPanels[2] = {nullptr, nullptr};
 };

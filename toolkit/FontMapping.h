@@ -31,4 +31,6 @@ QFont toQFont(const TFont& font);
 TFont fromQFont(const QFont& font, TColor color = clBlack);
 
 // 0xRRGGBB as a Qt colour value.
-inline unsigned toQRgb(TColor color) { return 0xFF000000u | (color & 0xFFFFFFu); }
+inline unsigned toQRgb(TColor color) {
+    return 0xFF000000u | (color & 0xFFFFFFu);
+}

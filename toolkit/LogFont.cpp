@@ -13,14 +13,15 @@ std::int32_t readInt32(std::span<const std::uint8_t, LogFontSize> bytes, std::si
 
 void writeInt32(LogFontBytes& bytes, std::size_t at, std::int32_t value) {
     auto raw = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(raw >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(raw >> (8 * i));
 }
 
 // Byte offsets of the record's fields.
-constexpr std::size_t HeightAt = 0, WidthAt = 4, EscapementAt = 8, OrientationAt = 12,
-                      WeightAt = 16, ItalicAt = 20, UnderlineAt = 21, StrikeOutAt = 22,
-                      CharSetAt = 23, OutPrecisionAt = 24, ClipPrecisionAt = 25, QualityAt = 26,
-                      PitchAndFamilyAt = 27, FaceNameAt = 28, FaceNameSize = 32;
+constexpr std::size_t HeightAt = 0, WidthAt = 4, EscapementAt = 8, OrientationAt = 12, WeightAt = 16,
+                      ItalicAt = 20, UnderlineAt = 21, StrikeOutAt = 22, CharSetAt = 23, OutPrecisionAt = 24,
+                      ClipPrecisionAt = 25, QualityAt = 26, PitchAndFamilyAt = 27, FaceNameAt = 28,
+                      FaceNameSize = 32;
 
 constexpr std::uint8_t DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2;
 
@@ -97,20 +98,20 @@ LogFont logFontFromFont(const TFont& font) {
     case TFontPitch::fpDefault: record.PitchAndFamily = DEFAULT_PITCH; break;
     }
     // A NUL inside the name ends it, as it would when read back.
-    std::size_t length = std::min({font.Name.size(), record.FaceName.size() - 1,
-                                   font.Name.find('\0')});
+    std::size_t length = std::min({font.Name.size(), record.FaceName.size() - 1, font.Name.find('\0')});
     std::memcpy(record.FaceName.data(), font.Name.data(), length);
     return record;
 }
 
 StoredFont::StoredFont(const LogFontBytes& bytes)
-    : fromFile_(true), bytes_(bytes), font_(fontFromLogFont(decodeLogFont(bytes))) {}
+    : m_fromFile(true), m_bytes(bytes), m_font(fontFromLogFont(decodeLogFont(bytes))) {}
 
 LogFontBytes StoredFont::bytesFor(const TFont& current) const {
-    if (fromFile_) {
+    if (m_fromFile) {
         TFont withoutColour = current;
-        withoutColour.Color = font_.Color;
-        if (withoutColour == font_) return bytes_;
+        withoutColour.Color = m_font.Color;
+        if (withoutColour == m_font)
+            return m_bytes;
     }
     return encodeLogFont(logFontFromFont(current));
 }

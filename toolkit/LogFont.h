@@ -13,7 +13,7 @@ using LogFontBytes = std::array<std::uint8_t, LogFontSize>;
 
 // The record's fields, in record order.
 struct LogFont {
-    std::int32_t Height = 0;        // negative: character height in pixels
+    std::int32_t Height = 0;  // negative: character height in pixels
     std::int32_t Width = 0;
     std::int32_t Escapement = 0;
     std::int32_t Orientation = 0;
@@ -26,7 +26,7 @@ struct LogFont {
     std::uint8_t ClipPrecision = 0;
     std::uint8_t Quality = 0;
     std::uint8_t PitchAndFamily = 0;
-    std::array<char, 32> FaceName{};   // NUL-terminated when written by us
+    std::array<char, 32> FaceName{};  // NUL-terminated when written by us
 
     bool operator==(const LogFont&) const = default;
 };
@@ -56,13 +56,13 @@ public:
     StoredFont() = default;
     explicit StoredFont(const LogFontBytes& bytes);
 
-    const TFont& font() const { return font_; }
+    const TFont& font() const { return m_font; }
     // The bytes to write for `current`: the record read when `current` is
     // still the font it gave (colour aside), else a fresh record.
     LogFontBytes bytesFor(const TFont& current) const;
 
 private:
-    bool fromFile_ = false;
-    LogFontBytes bytes_{};
-    TFont font_;
+    bool m_fromFile = false;
+    LogFontBytes m_bytes{};
+    TFont m_font;
 };

@@ -2,11 +2,12 @@
 
 #include <QPaintEngine>
 #include <QPen>
+#include <QPoint>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <QPoint>
-#include <QString>
 
 #include "FontMapping.h"
 
@@ -117,7 +118,8 @@ bool QtCanvas::fillDirectly(int left, int top, int right, int bottom, QRgb pixel
         return false;
     const double dx = transform.dx();
     const double dy = transform.dy();
-    if (dx != std::trunc(dx) || dy != std::trunc(dy) || std::fabs(dx) > kMaxShift || std::fabs(dy) > kMaxShift)
+    if (dx != std::trunc(dx) || dy != std::trunc(dy) || std::fabs(dx) > kMaxShift ||
+        std::fabs(dy) > kMaxShift)
         return false;
     const long long shiftX = static_cast<long long>(dx);
     const long long shiftY = static_cast<long long>(dy);
@@ -201,8 +203,7 @@ void QtCanvas::TextOut(int x, int y, std::string_view text) {
     const QFontMetrics& fm = metrics();
     const QString s = fromBytes(text);
     if (Brush.Style() == TBrushStyle::bsSolid)
-        m_painter->fillRect(QRect(x, y, advance(s), fm.ascent() + fm.descent()),
-                            colour(Brush.Color()));
+        m_painter->fillRect(QRect(x, y, advance(s), fm.ascent() + fm.descent()), colour(Brush.Color()));
     m_painter->setFont(m_qfont);
     m_painter->setPen(colour(Font.Color));
     m_painter->drawText(QPoint(x, y + fm.ascent()), s);

@@ -44,12 +44,13 @@ protected:
 // The 360-byte settings record laid out by hand from its field table:
 // symbology index at 0, height at 4, value at 8, display flag at 88, the
 // two lines at 200 and 280; texts NUL-padded and cut at 80 bytes.
-inline std::string recordBytes(std::int16_t typeIndex, std::int32_t heightMM, const std::string& value, bool show,
-                               const std::string& line1 = "", const std::string& line2 = "") {
+inline std::string recordBytes(std::int16_t typeIndex, std::int32_t heightMM, const std::string& value,
+                               bool show, const std::string& line1 = "", const std::string& line2 = "") {
     std::string b(360, '\0');
     b[0] = char(typeIndex & 0xFF);
     b[1] = char((typeIndex >> 8) & 0xFF);
-    for (int i = 0; i < 4; ++i) b[4 + i] = char((std::uint32_t(heightMM) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        b[4 + i] = char((std::uint32_t(heightMM) >> (8 * i)) & 0xFF);
     auto put = [&b](std::size_t at, const std::string& text) {
         std::memcpy(b.data() + at, text.data(), std::min<std::size_t>(text.size(), 80));
     };
@@ -74,16 +75,18 @@ inline std::string designLogFont() {
 }
 
 // A whole 540-byte settings file: the record and three design fonts.
-inline std::string settingsFile(std::int16_t typeIndex, std::int32_t heightMM, const std::string& value, bool show,
-                                const std::string& line1 = "", const std::string& line2 = "") {
+inline std::string settingsFile(std::int16_t typeIndex, std::int32_t heightMM, const std::string& value,
+                                bool show, const std::string& line1 = "", const std::string& line2 = "") {
     const std::string font = designLogFont();
     return recordBytes(typeIndex, heightMM, value, show, line1, line2) + font + font + font;
 }
 
 // The picture's top `barsHeight` rows in grey with `quiet` white pixels
 // on every side, scaled by `factor`, as the decoders like it.
-inline oracle::GrayImage barsWithQuietZone(const QImage& picture, int barsHeight, int quiet = 20, int factor = 3) {
-    const QImage grey = picture.copy(0, 0, picture.width(), barsHeight).convertToFormat(QImage::Format_Grayscale8);
+inline oracle::GrayImage barsWithQuietZone(const QImage& picture, int barsHeight, int quiet = 20,
+                                           int factor = 3) {
+    const QImage grey =
+        picture.copy(0, 0, picture.width(), barsHeight).convertToFormat(QImage::Format_Grayscale8);
     oracle::GrayImage image;
     image.width = grey.width() + 2 * quiet;
     image.height = grey.height() + 2 * quiet;

@@ -34,7 +34,9 @@ using formtest::recordBytes;
 
 using formtest::designLogFont;
 
-bool isBlack(QRgb pixel) { return (pixel & 0xFFFFFF) == 0; }
+bool isBlack(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0;
+}
 
 // Rows [top, bottom) of the picture that hold any black pixel, as the first
 // and last such row; {-1, -1} when none does.
@@ -43,7 +45,8 @@ std::pair<int, int> inkRows(const QImage& picture, int top, int bottom) {
     for (int y = top; y < bottom && y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             if (isBlack(picture.pixel(x, y))) {
-                if (first < 0) first = y;
+                if (first < 0)
+                    first = y;
                 last = y;
                 break;
             }
@@ -53,13 +56,13 @@ std::pair<int, int> inkRows(const QImage& picture, int top, int bottom) {
 int firstInkColumn(const QImage& picture, int top, int bottom) {
     for (int x = 0; x < picture.width(); ++x)
         for (int y = top; y < bottom; ++y)
-            if (isBlack(picture.pixel(x, y))) return x;
+            if (isBlack(picture.pixel(x, y)))
+                return x;
     return -1;
 }
 
 class FormTest : public formtest::WindowTest {
 protected:
-
     // Selects a symbology as the program does (no change handler) and
     // types a value.
     static void enter(TBarCodeForm& form, int typeIndex, const std::string& value) {
@@ -153,14 +156,14 @@ TEST_F(FormTest, AboutCaptionIsNotTakenFromTheLanguageFile) {
 TEST_F(FormTest, TabOrderFollowsTheDesign) {
     TBarCodeForm form(desktop);
     const std::vector<QWidget*> expected = {
-        form.value,         form.line1,      form.line2,       form.type,        form.height,
-        form.previewButton, form.copyButton, form.saveButton,  form.exitButton,  form.fontButton,
-        form.display,       form.aboutButton, form.helpButton, form.printButton, form.BitBtn1,
-        form.BitBtn2};
+        form.value,      form.line1,       form.line2,      form.type,       form.height,  form.previewButton,
+        form.copyButton, form.saveButton,  form.exitButton, form.fontButton, form.display, form.aboutButton,
+        form.helpButton, form.printButton, form.BitBtn1,    form.BitBtn2};
     std::vector<QWidget*> walked;
     QWidget* at = form.value;
     do {
-        if ((at->focusPolicy() & Qt::TabFocus) && at->parentWidget() == &form) walked.push_back(at);
+        if ((at->focusPolicy() & Qt::TabFocus) && at->parentWidget() == &form)
+            walked.push_back(at);
         at = at->nextInFocusChain();
     } while (at != form.value && walked.size() < 40);
     EXPECT_EQ(walked, expected);
@@ -173,7 +176,8 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
     // After them come the wordings of the scan check's line, which is no
     // caption itself.
     std::string scanTexts;
-    for (const ScanText& text : ScanTexts) scanTexts += std::string(text.key) + "=" + text.text + "\n";
+    for (const ScanText& text : ScanTexts)
+        scanTexts += std::string(text.key) + "=" + text.text + "\n";
     EXPECT_EQ(readFile(languageFile),
               "[BarCodeForm]\nCaption=Halvex Rarovuv Uvizo\nLabel28=Barcode Type:\nLabel9=Barcode Height:\n"
               "Label14=(mm)\ndisplay=Display Text\nLabel7=Barcode Value:\nfontButton=Change &Font\n"
@@ -268,16 +272,17 @@ TEST_P(CloseTest, SavesHidesShowsAboutAndEnds) {
     EXPECT_NE(language.find("aboutButton=About"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ExitAndCloseBox, CloseTest,
-    ::testing::Values(CloseCase{"ExitButton", [](TBarCodeForm& f) { f.exitButton->click(); }},
-                      CloseCase{"CloseBox", [](TBarCodeForm& f) { f.close(); }},
-                      CloseCase{"EscapeKey",
-                                [](TBarCodeForm& f) {
-                                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                                    QApplication::sendEvent(&f, &escape);
-                                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ExitAndCloseBox, CloseTest,
+                         ::testing::Values(CloseCase{"ExitButton",
+                                                     [](TBarCodeForm& f) { f.exitButton->click(); }},
+                                           CloseCase{"CloseBox", [](TBarCodeForm& f) { f.close(); }},
+                                           CloseCase{"EscapeKey",
+                                                     [](TBarCodeForm& f) {
+                                                         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape,
+                                                                          Qt::NoModifier);
+                                                         QApplication::sendEvent(&f, &escape);
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, InvalidHeightAtCloseIsReportedAndTheLastValidHeightIsStored) {
     {
@@ -306,7 +311,8 @@ const CompletionCase CompletionCases[] = {
     {5, "40063813339312", "4006381333931", ZXing::BarcodeFormat::EAN13,
      "cut to twelve digits; 4006381333931 is the GS1 standard's EAN-13 example"},
     {6, "", "00000000", ZXing::BarcodeFormat::EAN8, "seven zeros and their check digit 0"},
-    {7, "03600029145", "036000291452", ZXing::BarcodeFormat::UPCA, "the UPC-A example of the GS1 check digit"},
+    {7, "03600029145", "036000291452", ZXing::BarcodeFormat::UPCA,
+     "the UPC-A example of the GS1 check digit"},
 };
 
 TEST_F(FormTest, EanAndUpcValuesAreCompletedWithTheirCheckDigit) {
@@ -446,11 +452,13 @@ TEST_F(FormTest, HeightsFarOutsideTheSpinnerAreRefusedAndThePictureKept) {
         form.setHeightText(c.typed);
         form.previewButtonClick();
         if (c.message) {
-            EXPECT_EQ(local.messages, std::vector<std::string>{
-                                          "The 'Barcode Height' must be a whole number of millimetres from 1 to 11578."});
+            EXPECT_EQ(local.messages,
+                      std::vector<std::string>{
+                          "The 'Barcode Height' must be a whole number of millimetres from 1 to 11578."});
             EXPECT_TRUE(local.errors.empty());
         } else {
-            EXPECT_EQ(local.errors, std::vector<std::string>{"'" + std::string(c.typed) + "' is not a valid integer value"});
+            EXPECT_EQ(local.errors, std::vector<std::string>{"'" + std::string(c.typed) +
+                                                             "' is not a valid integer value"});
             EXPECT_TRUE(local.messages.empty());
         }
         EXPECT_EQ(form.Picture(), before);
@@ -490,8 +498,8 @@ TEST_F(FormTest, TypeChangeSetsTheValueFontSize) {
     struct Case {
         int typeIndex;
         int points;
-    } cases[] = {{6, 10}, {0, 12}, {4, 8}, {3, 12}, {7, 10}, {5, 8}, {8, 8} /* Code 128C keeps 8 */, {1, 12},
-                 {2, 12}};
+    } cases[] = {{6, 10}, {0, 12}, {4, 8}, {3, 12}, {7, 10}, {5, 8}, {8, 8} /* Code 128C keeps 8 */,
+                 {1, 12}, {2, 12}};
     TBarCodeForm form(desktop);
     const QImage before = form.Picture();
     const TFont showTextFont = form.Barcode().ShowTextFont();
@@ -513,7 +521,8 @@ TEST_F(FormTest, TypeChangeChecksTheValueAndStillSetsTheFont) {
     form.setValueText("12a");
     form.type->setCurrentIndex(6);
     form.typeChange();
-    EXPECT_EQ(desktop.messages, std::vector<std::string>{"The 'Barcode Value' must be numeric for EAN8 format."});
+    EXPECT_EQ(desktop.messages,
+              std::vector<std::string>{"The 'Barcode Value' must be numeric for EAN8 format."});
     EXPECT_TRUE(form.value->text().isEmpty());
     EXPECT_EQ(form.font(SettingsFont::Value).Size(), 10);
 }
@@ -527,7 +536,8 @@ TEST_F(FormTest, UserPickingASymbologyRunsTypeChangeButLoadingDoesNot) {
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_EQ(form.value->text(), "X1");
     emit form.type->activated(4);  // what the list sends when the user picks an item
-    EXPECT_EQ(desktop.messages, std::vector<std::string>{"The 'Barcode Value' must be numeric for Code 25 format."});
+    EXPECT_EQ(desktop.messages,
+              std::vector<std::string>{"The 'Barcode Value' must be numeric for Code 25 format."});
 }
 
 TEST_F(FormTest, FontButtonsChangeTheirFontOnlyWhenConfirmed) {
@@ -595,8 +605,10 @@ TEST_F(FormTest, AboutWindowEndsItsModalRunByCloseButtonOrCloseBox) {
     for (bool byButton : {true, false}) {
         TAboutForm about(nullptr, desktop);
         QTimer::singleShot(0, &about, [&] {
-            if (byButton) about.closeButton->click();
-            else about.close();
+            if (byButton)
+                about.closeButton->click();
+            else
+                about.close();
         });
         about.exec();  // returns only when the window has closed
         EXPECT_FALSE(about.isVisible());

@@ -14,16 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "../printing/PrintTestSupport.h"
+#include "AsNobody.h"
 #include "BarCodeForm.h"
 #include "FakeDesktop.h"
 #include "FormTestSupport.h"
-#include "JpegFacts.h"
 #include "GmPrinter.h"
+#include "JpegFacts.h"
 #include "PrintPreviewForm.h"
 #include "QtTestApplication.h"
 #include "ScanOracle.h"
 #include "TempDir.h"
-#include "../printing/PrintTestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace jpegfacts;
@@ -43,29 +44,33 @@ constexpr int Ean13Row = 5;
 std::optional<std::string> tool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return std::nullopt;
     return process.readAllStandardOutput().toStdString();
 }
 
-QString q(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
 
 std::set<std::string> entries(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
 // The picture with the bars of the 20 mm design height, read by zbar.
 std::optional<std::string> zbarReads(const QImage& picture) {
     auto decoded = oracle::decodeZbar(formtest::barsWithQuietZone(picture, BarsHeight));
-    if (!decoded) return std::nullopt;
+    if (!decoded)
+        return std::nullopt;
     return decoded->text;
 }
 
 class OutputTest : public formtest::WindowTest {
 protected:
-
     // Selects a symbology, types a value and previews it.
     static void show(TBarCodeForm& form, int row, const std::string& value) {
         form.setTypeIndex(row);
@@ -188,7 +193,8 @@ TEST_F(OutputTest, BitmapIs24BitsAndOpensInOtherReaders) {
 
     // Lossless: Qt's reader gets the picture back pixel for pixel.
     const QImage read(q(dir / "label.bmp"));
-    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), form.Picture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+              form.Picture().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(zbarReads(read), std::optional<std::string>("HALVEX-42"));
 }
 
@@ -205,37 +211,36 @@ TEST_F(OutputTest, SaveAfterAChangedValueWithoutPreviewHoldsThePreviousPicture) 
 }
 
 TEST_F(OutputTest, AFileThatCannotBeCreatedIsReportedAndTheOldOneKept) {
+    if (rerunAsNobody())
+        return;
     TBarCodeForm form(desktop);
     const std::string old = "the previous label, whole";
 
-    // Root ignores the write bits, so the read-only cases hold for other
-    // users only; the rest hold for everyone.
     writeFile(dir / "locked.jpg", old);
-    fs::permissions(dir / "locked.jpg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir / "locked.jpg",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::create_directory(dir / "shut");
     writeFile(dir / "shut" / "label.bmp", old);
     fs::permissions(dir / "shut", fs::perms::owner_read | fs::perms::owner_exec);
-    const bool writeBitsCount = !writeBitsAreIgnored(dir / "shut");
     fs::create_directory(dir / "folder.bmp");
     writeFile(dir / "folder.bmp" / "inside", old);
 
     const struct {
         fs::path target;
-        fs::path kept;   // a file whose bytes must survive, or empty
-        bool needsWriteBits;
+        fs::path kept;  // a file whose bytes must survive, or empty
         const char* comment;
     } cases[] = {
-        {dir / "locked.jpg", dir / "locked.jpg", true, "a read-only file is not replaced"},
-        {dir / "shut" / "label.bmp", dir / "shut" / "label.bmp", true, "a write-protected folder"},
-        {dir / "folder.bmp", dir / "folder.bmp" / "inside", false, "a folder of that name"},
-        {dir / "missing" / "label.jpg", {}, false, "a folder that does not exist"},
+        {dir / "locked.jpg", dir / "locked.jpg", "a read-only file is not replaced"},
+        {dir / "shut" / "label.bmp", dir / "shut" / "label.bmp", "a write-protected folder"},
+        {dir / "folder.bmp", dir / "folder.bmp" / "inside", "a folder of that name"},
+        {dir / "missing" / "label.jpg", {}, "a folder that does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comment);
-        if (c.needsWriteBits && !writeBitsCount) continue;
         const fs::path folder = c.target.parent_path();
         const std::set<std::string> before = entries(dir.path());
-        const std::set<std::string> beforeInFolder = fs::exists(folder) ? entries(folder) : std::set<std::string>{};
+        const std::set<std::string> beforeInFolder =
+            fs::exists(folder) ? entries(folder) : std::set<std::string>{};
         desktop.errors.clear();
         const QImage picture = form.Picture();
         save(form, c.target);
@@ -264,7 +269,7 @@ TEST_F(OutputTest, AFileThatCannotBeCreatedIsReportedAndTheOldOneKept) {
 
 TEST_F(OutputTest, CopyPreviewsFirstAndPutsTheNewPictureOnTheClipboard) {
     TBarCodeForm form(desktop);
-    form.setValueText("87654321");   // not previewed yet
+    form.setValueText("87654321");  // not previewed yet
     form.copyButton->click();
 
     ASSERT_EQ(desktop.clipboardImages.size(), 1u);
@@ -312,20 +317,22 @@ TEST_F(OutputTest, WithoutAPictureSaveCopyAndPrintExplainAndDoNothing) {
     desktop.messages.clear();
     desktop.saveAnswers = {(dir / "label.jpg").string()};
     form.saveButtonClick();
-    EXPECT_EQ(desktop.messages, std::vector<std::string>{"There is no picture to save yet. Press Preview first."});
+    EXPECT_EQ(desktop.messages,
+              std::vector<std::string>{"There is no picture to save yet. Press Preview first."});
     EXPECT_TRUE(desktop.saveRequests.empty()) << "no name is asked for";
 
     desktop.messages.clear();
     form.printButtonClick();
-    EXPECT_EQ(desktop.messages, std::vector<std::string>{"There is no picture to print yet. Press Preview first."});
+    EXPECT_EQ(desktop.messages,
+              std::vector<std::string>{"There is no picture to print yet. Press Preview first."});
     EXPECT_TRUE(desktop.modalWindows.empty());
 
     desktop.messages.clear();
     form.setValueText("12AB");
     form.copyButtonClick();
     EXPECT_EQ(desktop.messages,
-              (std::vector<std::string>{NumericMessage,
-                                        "There is no picture to copy yet. Correct the value and try again."}));
+              (std::vector<std::string>{
+                  NumericMessage, "There is no picture to copy yet. Correct the value and try again."}));
     EXPECT_TRUE(desktop.clipboardImages.empty());
     EXPECT_TRUE(desktop.errors.empty());
     EXPECT_EQ(entries(dir.path()), before);

@@ -101,9 +101,7 @@ TEST_F(ScanCheckFormTest, AFailedPreviewLeavesTheLineOfThePictureShown) {
 }
 
 TEST_F(ScanCheckFormTest, TheLineIsNoCaptionButItsWordingIsTranslatable) {
-    {
-        TBarCodeForm form(desktop);
-    }
+    { TBarCodeForm form(desktop); }
     LanguageFile written;
     ASSERT_EQ(written.load(languageFile), LanguageFile::LoadStatus::Loaded);
     // The label itself has no key; its parts have, after the captions.
@@ -117,6 +115,9 @@ TEST_F(ScanCheckFormTest, TheLineIsNoCaptionButItsWordingIsTranslatable) {
     // A translator's wording is used, its placeholders filled in, and
     // written back as it is.
     written.setValue("BarCodeForm", "ScanOkWhy", "Lesbar als {read} ({why})");
+    // Kept on their lines: an escape ends its literal so that the next letter
+    // is not read as one more hex digit.
+    // clang-format off
     written.setValue("BarCodeForm", "ScanWhyPadded", "mit Nullen aufgef\xFC" "llt");
     written.setValue("BarCodeForm", "ScanWhyCheckDigit", "Pr\xFC" "fziffer {text}");
     written.setValue("BarCodeForm", "scanResult", "ignored");
@@ -126,9 +127,11 @@ TEST_F(ScanCheckFormTest, TheLineIsNoCaptionButItsWordingIsTranslatable) {
         form.setTypeIndex(5);
         form.setValueText("123");
         form.previewButtonClick();
-        EXPECT_EQ(form.scanResult->text(), QString::fromLatin1("Lesbar als 0000000001236 (mit Nullen aufgef\xFC" "llt; Pr\xFC" "fziffer 6)"));
+        EXPECT_EQ(form.scanResult->text(),
+                  QString::fromLatin1("Lesbar als 0000000001236 (mit Nullen aufgef\xFC" "llt; Pr\xFC" "fziffer 6)"));
     }
     LanguageFile again;
     ASSERT_EQ(again.load(languageFile), LanguageFile::LoadStatus::Loaded);
     EXPECT_EQ(again.value("BarCodeForm", "ScanWhyCheckDigit"), "Pr\xFC" "fziffer {text}");
+    // clang-format on
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AsNobody.h"
 #include "Desktop.h"
 #include "FakeDesktop.h"
 #include "FakeSettingsControls.h"
@@ -24,7 +25,8 @@ using FakeControls = FakeSettingsControls;
 
 // Little-endian helpers for building expected files by hand.
 void putLE(std::string& b, std::size_t at, std::uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < size; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 void putText(std::string& b, std::size_t at, const std::string& t) {
     std::memcpy(b.data() + at, t.data(), t.size());
@@ -161,14 +163,15 @@ TEST_F(SettingsFileTest, TheValueIsUpperCasedExceptForCode128BAndEAN128) {
 }
 
 TEST_F(SettingsFileTest, ShortFilesFillWhatTheyHave) {
-    const Record stored{.typeIndex = 3, .heightMM = 35, .value = "ABC", .showValue = 1, .line1 = "one", .line2 = "two"};
+    const Record stored{
+        .typeIndex = 3, .heightMM = 35, .value = "ABC", .showValue = 1, .line1 = "one", .line2 = "two"};
     const Font bold{.height = -21, .weight = 700, .charSet = 0, .face = "Arial"};
     const std::string full = recordBytes(stored) + fontBytes(bold) + fontBytes(bold) + fontBytes(bold);
     const TFont boldFont{.Name = "Arial", .Height = -21, .Bold = true, .Charset = 0};
 
     struct Case {
         std::size_t length;
-        int fontsTaken;   // fonts whose 60 bytes are all present
+        int fontsTaken;  // fonts whose 60 bytes are all present
         const char* note;
     };
     const Case cases[] = {
@@ -208,7 +211,8 @@ TEST_F(SettingsFileTest, ShortFilesFillWhatTheyHave) {
             EXPECT_EQ(controls.line1, "one");
             EXPECT_EQ(controls.line2, "two");
         }
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(controls.fonts[i], i < c.fontsTaken ? boldFont : DesignFont) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(controls.fonts[i], i < c.fontsTaken ? boldFont : DesignFont) << i;
         EXPECT_EQ(controls.showTextFont.Bold, c.fontsTaken >= 1);
     }
 }
@@ -218,10 +222,12 @@ TEST_F(SettingsFileTest, LongTextsAreStoredAsTheirFirst80Bytes) {
         std::size_t length;
         const char* note;
     };
-    for (const Case& c : {Case{79, "one NUL left"}, Case{80, "fills the field, no NUL"}, Case{100, "cut to 80"}}) {
+    for (const Case& c :
+         {Case{79, "one NUL left"}, Case{80, "fills the field, no NUL"}, Case{100, "cut to 80"}}) {
         SCOPED_TRACE(c.note);
         std::string text;
-        for (std::size_t i = 0; i < c.length; ++i) text += char('A' + i % 26);
+        for (std::size_t i = 0; i < c.length; ++i)
+            text += char('A' + i % 26);
         const std::string kept = text.substr(0, 80);
         FakeControls controls;
         controls.value = controls.line1 = controls.line2 = text;
@@ -231,7 +237,7 @@ TEST_F(SettingsFileTest, LongTextsAreStoredAsTheirFirst80Bytes) {
             std::string field = bytes.substr(at, 80);
             EXPECT_EQ(field, kept + std::string(80 - kept.size(), '\0')) << at;
         }
-        EXPECT_EQ(bytes[88], 1);   // the byte after a full value field is ShowValue
+        EXPECT_EQ(bytes[88], 1);  // the byte after a full value field is ShowValue
         FakeControls after = restart();
         EXPECT_EQ(after.value, kept);
         EXPECT_EQ(after.line1, kept);
@@ -296,16 +302,25 @@ TEST_F(SettingsFileTest, AHeightThatIsNoIntegerKeepsTheLastHeightAndSymbology) {
 TEST_F(SettingsFileTest, FontStylesSurviveARestartButColoursDoNot) {
     FakeControls controls;
     controls.fonts[0] = {.Name = "Arial", .Height = -24, .Bold = true, .Italic = true, .Color = 0xFF0000};
-    controls.fonts[1] = {.Name = "Courier New", .Height = -13, .Underline = true, .StrikeOut = true,
-                         .Charset = 0, .Pitch = TFontPitch::fpFixed, .Color = 0x00FF00};
-    controls.fonts[2] = {.Name = "Times New Roman", .Height = -19, .Bold = true, .StrikeOut = true,
-                         .Charset = 238, .Pitch = TFontPitch::fpVariable};
+    controls.fonts[1] = {.Name = "Courier New",
+                         .Height = -13,
+                         .Underline = true,
+                         .StrikeOut = true,
+                         .Charset = 0,
+                         .Pitch = TFontPitch::fpFixed,
+                         .Color = 0x00FF00};
+    controls.fonts[2] = {.Name = "Times New Roman",
+                         .Height = -19,
+                         .Bold = true,
+                         .StrikeOut = true,
+                         .Charset = 238,
+                         .Pitch = TFontPitch::fpVariable};
     gatherAndSave(controls);
 
     FakeControls after = restart();
     for (int i = 0; i < 3; ++i) {
         TFont expected = controls.fonts[i];
-        expected.Color = DesignFont.Color;   // the control's own colour stays
+        expected.Color = DesignFont.Color;  // the control's own colour stays
         EXPECT_EQ(after.fonts[i], expected) << i;
     }
     EXPECT_EQ(after.showTextFont, after.fonts[0]);
@@ -313,11 +328,14 @@ TEST_F(SettingsFileTest, FontStylesSurviveARestartButColoursDoNot) {
 
 TEST_F(SettingsFileTest, ReservedBytesAndUnchangedFontRecordsComeBackUnchanged) {
     std::string written = designFile({.typeIndex = 2, .heightMM = 15, .value = "OLD", .showValue = 1});
-    for (std::size_t i = 2; i < 4; ++i) written[i] = char(0xA0 + i);
-    for (std::size_t i = 89; i < 200; ++i) written[i] = char(i);
+    for (std::size_t i = 2; i < 4; ++i)
+        written[i] = char(0xA0 + i);
+    for (std::size_t i = 89; i < 200; ++i)
+        written[i] = char(i);
     // A value font as another program might write it: semibold, a width,
     // FF_SWISS|VARIABLE_PITCH, proof quality, garbage after the face's NUL.
-    std::string odd = fontBytes({.height = -15, .weight = 600, .charSet = 0, .pitchAndFamily = 0x22, .face = "Arial"});
+    std::string odd =
+        fontBytes({.height = -15, .weight = 600, .charSet = 0, .pitchAndFamily = 0x22, .face = "Arial"});
     putLE(odd, 4, 7, 4);
     odd[26] = 2;
     putText(odd, 34, "junk");
@@ -329,21 +347,24 @@ TEST_F(SettingsFileTest, ReservedBytesAndUnchangedFontRecordsComeBackUnchanged) 
     ASSERT_TRUE(store.LoadSettings(controls));
     controls.value = "NEW";
     controls.height = "44";
-    controls.fonts[2].Italic = true;   // only line 2's font changes
+    controls.fonts[2].Italic = true;  // only line 2's font changes
     FakeDesktop desktop;
     store.GatherSettings(controls, desktop);
     ASSERT_TRUE(store.SaveSettings(controls));
 
     std::string expected = written;
     expected.replace(0, 360, recordBytes({.typeIndex = 2, .heightMM = 44, .value = "NEW", .showValue = 1}));
-    for (std::size_t i = 2; i < 4; ++i) expected[i] = char(0xA0 + i);
-    for (std::size_t i = 89; i < 200; ++i) expected[i] = char(i);
+    for (std::size_t i = 2; i < 4; ++i)
+        expected[i] = char(0xA0 + i);
+    for (std::size_t i = 89; i < 200; ++i)
+        expected[i] = char(i);
     expected.replace(480, 60, fontBytes({.italic = 1}));
     EXPECT_EQ(readFile(file), expected);
 }
 
 TEST_F(SettingsFileTest, ALongerFileLosesItsExcessAtTheNextSave) {
-    const std::string good = designFile({.typeIndex = 1, .heightMM = 12, .value = "v", .showValue = 1, .line1 = "l"});
+    const std::string good =
+        designFile({.typeIndex = 1, .heightMM = 12, .value = "v", .showValue = 1, .line1 = "l"});
     writeFile(file, good + std::string(300, '\x5A'));
     SettingsStore store(file);
     FakeControls controls;
@@ -370,6 +391,8 @@ TEST_F(SettingsFileTest, DamagedNumbersAreAppliedAsStored) {
 }
 
 TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileWhole) {
+    if (rerunAsNobody())
+        return;
     const std::string old = designFile({.heightMM = 9, .value = "KEEP"});
     std::filesystem::create_directory(dir / "ro");
     writeFile(dir / "ro" / SettingsFileName, old);
@@ -377,12 +400,9 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileWhole) {
     FakeControls controls;
     controls.value = "LOST";
     SettingsStore store(dir / "ro" / SettingsFileName);
-    if (writeBitsAreIgnored(dir / "ro")) {
-        // Root writes anyway; a file in place of the folder fails for everyone.
-        SettingsStore nowhere(dir / "ro" / SettingsFileName / "x");
-        EXPECT_FALSE(nowhere.SaveSettings(controls));
-    } else {
-        EXPECT_FALSE(store.SaveSettings(controls));
-    }
+    EXPECT_FALSE(store.SaveSettings(controls));
+    // A file in place of the folder.
+    SettingsStore nowhere(dir / "ro" / SettingsFileName / "x");
+    EXPECT_FALSE(nowhere.SaveSettings(controls));
     EXPECT_EQ(readFile(dir / "ro" / SettingsFileName), old);
 }

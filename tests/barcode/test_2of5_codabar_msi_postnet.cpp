@@ -59,7 +59,9 @@ TEST(TwoOfFive, WorkedExamples) {
     EXPECT_EQ(encode(bcCode_2_5_matrix, ""), "70505070505");
     EXPECT_EQ(encode(bcCode_2_5_matrix, "123").size(), 11u + 18u);
     // 1 (10001) and 2 (01001) interleaved: bars of 1, spaces of 2 (ISO/IEC 16390).
+    // clang-format off
     EXPECT_EQ(encode(bcCode_2_5_interleaved, "12"), "5050" "6051505061" "605");
+    // clang-format on
 }
 
 // zxing-cpp and zbar read Interleaved 2 of 5 (zxing from 6 digits on).
@@ -93,7 +95,8 @@ TEST(TwoOfFive, SameElementsAsZint) {
         std::string ours = encode(bcCode_2_5_industrial, value);
         ASSERT_EQ(ours.back(), '0');
         ours.pop_back();
-        EXPECT_EQ(widthClasses(ours), zintClasses(industrial->front(), {{1, 0}, {3, 1}})) << "industrial " << value;
+        EXPECT_EQ(widthClasses(ours), zintClasses(industrial->front(), {{1, 0}, {3, 1}}))
+            << "industrial " << value;
 
         const auto matrix = oracle::zintRows(2, value);
         ASSERT_TRUE(matrix) << value;
@@ -107,7 +110,9 @@ TEST(TwoOfFive, SameElementsAsZint) {
 // when asked.
 TEST(Codabar, WorkedExamplesAndBadData) {
     // A (nnwwnwn) and B (nwnwnnw) with one narrow gap (USS-Codabar).
+    // clang-format off
     EXPECT_EQ(encode(bcCodeCodabar, ""), "5061515" "0" "5151506");
+    // clang-format on
     for (const char* text : {"a", "12b", "1 2", "\xC4"}) {
         TKelBarcode b;
         enc::setUp(b, bcCodeCodabar, text);
@@ -150,7 +155,11 @@ TEST(Msi, CheckDigits) {
     for (int i = 0; i < 100; ++i)
         long1001 += "1234567890";
     long1001 += "1";
-    struct Case { std::string text; int check; const char* why; } cases[] = {
+    struct Case {
+        std::string text;
+        int check;
+        const char* why;
+    } cases[] = {
         {"12", 5, "2 doubled is 4, plus 1"},
         // Counting from the left would make it 2, which scanners reject;
         // zint agrees on 0 (see SameElementsAsZint).

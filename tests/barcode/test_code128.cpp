@@ -68,7 +68,7 @@ TEST(Code128, SymbolPatternsOfTheStandard) {
         const char* widths;
     };
     const Case cases[] = {
-        {0, "212222"}, {1, "222122"}, {12, "112232"}, {33, "111323"},
+        {0, "212222"},  {1, "222122"},  {12, "112232"},  {33, "111323"},
         {34, "131123"}, {99, "113141"}, {102, "411131"},
     };
     for (const Case& c : cases)
@@ -93,7 +93,12 @@ TEST(Code128, SymbolValuesAndCheckValues) {
         {bcCode128C, "1234", false, {12, 34}, 82, "1234", "105 + 12 + 68 = 185"},
         {bcCode128C, "123", false, {1, 23}, 49, "0123", "odd length: '0' in front; 105 + 1 + 46 = 152"},
         {bcCodeEAN128C, "123", false, {102, 1, 23}, 72, "0123", "105 + 102 + 2 + 69 = 278"},
-        {bcCodeEAN128C, "123", true, {102, 12, 36}, 30, "123",
+        {bcCodeEAN128C,
+         "123",
+         true,
+         {102, 12, 36},
+         30,
+         "123",
          "check digit 6 in a working copy: 1236; 105 + 102 + 24 + 108 = 339"},
         {bcCodeEAN128B, "AB", false, {102, 33, 34}, 65, "AB", "104 + 102 + 66 + 102 = 374"},
         {bcCode128A, "a", false, {0}, 0, "a", "'a' is not in set A: value 0; 103 mod 103"},
@@ -102,10 +107,20 @@ TEST(Code128, SymbolValuesAndCheckValues) {
         {bcCode128B, ",", false, {12}, 13, ",", "comma is value 12 in set B"},
         {bcCode128A, "_", false, {63}, 63, "_", "'_' is the last character of set A"},
         {bcCode128A, "`~\x7f", false, {0, 0, 0}, 0, "`~\x7f", "beyond '_': spaces in set A"},
-        {bcCode128B, "~\x7f\t\xe9", false, {94, 0, 0, 0}, 95, "~\x7f\t\xe9",
+        {bcCode128B,
+         "~\x7f\t\xe9",
+         false,
+         {94, 0, 0, 0},
+         95,
+         "~\x7f\t\xe9",
          "'~' is the last of set B; DEL, TAB and 0xE9 become spaces"},
         {bcCode128B, "AB", true, {33, 34}, 102, "AB", "Checksum does nothing for plain Code 128"},
-        {bcCodeEAN128A, "12", true, {102, 17, 18, 19}, (103 + 102 + 34 + 54 + 76) % 103, "12",
+        {bcCodeEAN128A,
+         "12",
+         true,
+         {102, 17, 18, 19},
+         (103 + 102 + 34 + 54 + 76) % 103,
+         "12",
          "EAN-128A: check digit 3 appended to 12 in set A"},
     };
     for (const Case& c : cases) {

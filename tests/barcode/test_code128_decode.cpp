@@ -44,7 +44,9 @@ bool isEan(TBarcodeType typ) {
 }
 
 // "]C0" plain Code 128, "]C1" FNC1 in first position (GS1-128): ISO/IEC 15424.
-std::string identifierOf(TBarcodeType typ) { return isEan(typ) ? "]C1" : "]C0"; }
+std::string identifierOf(TBarcodeType typ) {
+    return isEan(typ) ? "]C1" : "]C0";
+}
 
 }  // namespace
 
@@ -137,9 +139,8 @@ TEST(Code128Decode, EveryCharacterOfEveryCodeSet) {
     for (int v = 0; v < 100; ++v)
         setC += std::string{char('0' + v / 10), char('0' + v % 10)};
     const Set sets[] = {
-        {bcCode128A, setA, 10}, {bcCodeEAN128A, setA, 10},
-        {bcCode128B, setB, 10}, {bcCodeEAN128B, setB, 10},
-        {bcCode128C, setC, 20}, {bcCodeEAN128C, setC, 20},
+        {bcCode128A, setA, 10},    {bcCodeEAN128A, setA, 10}, {bcCode128B, setB, 10},
+        {bcCodeEAN128B, setB, 10}, {bcCode128C, setC, 20},    {bcCodeEAN128C, setC, 20},
     };
     for (const Set& set : sets) {
         for (std::size_t i = 0; i < set.alphabet.size(); i += set.chunk) {
@@ -178,7 +179,7 @@ TEST(Code128Decode, EveryCheckValue) {
 // a leading '0', which Text keeps.
 TEST(Code128Decode, RandomValues) {
     std::mt19937 random(128);
-    const TBarcodeType types[] = {bcCode128A, bcCode128B, bcCode128C,
+    const TBarcodeType types[] = {bcCode128A,    bcCode128B,    bcCode128C,
                                   bcCodeEAN128A, bcCodeEAN128B, bcCodeEAN128C};
     for (TBarcodeType typ : types) {
         const bool setC = typ == bcCode128C || typ == bcCodeEAN128C;

@@ -37,7 +37,13 @@ std::string allBytes(int from, int to) {
 }  // namespace
 
 TEST(Code39, WorkedExamples) {
-    struct Case { TBarcodeType typ; const char* text; bool checksum; std::string modules; const char* why; } cases[] = {
+    struct Case {
+        TBarcodeType typ;
+        const char* text;
+        bool checksum;
+        std::string modules;
+        const char* why;
+    } cases[] = {
         {bcCode39, "A", false, kStar + "0" + kA + "0" + kStar, "start, A, stop with narrow gaps"},
         {bcCode39, "A", false, "51506060506050515060515060605", "the same written out"},
         {bcCode39, "A", true, kStar + "0" + kA + "0" + kA + "0" + kStar, "10 mod 43 = 10: check character A"},
@@ -46,7 +52,8 @@ TEST(Code39, WorkedExamples) {
         {bcCode39Extended, "a", false, kStar + "0" + kPlus + "0" + kA + "0" + kStar, "full ASCII a is +A"},
         {bcCode39Extended, "a", true, kStar + "0" + kPlus + "0" + kA + "0" + kEight + "0" + kStar,
          "(41 + 10) mod 43 = 8"},
-        {bcCode39Extended, "A\xC4\xFF", false, kStar + "0" + kA + "0" + kStar, "bytes from 128 up are dropped"},
+        {bcCode39Extended, "A\xC4\xFF", false, kStar + "0" + kA + "0" + kStar,
+         "bytes from 128 up are dropped"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -61,7 +68,12 @@ TEST(Code39, WorkedExamples) {
 // C weighs 1..20 from the right, K weighs C 1 and the data 2..15, both
 // wrapping).  TEST93 is the standard's own example.
 TEST(Code93, CheckCharacters) {
-    struct Case { const char* text; char c; char k; const char* why; } cases[] = {
+    struct Case {
+        const char* text;
+        char c;
+        char k;
+        const char* why;
+    } cases[] = {
         {"TEST93", '+', '6', "AIM example: C = 41, K = 6"},
         {"ABCDEFGHIJKLMNOP", 'J', '3', "16 characters: K weights wrap; C = 19, K = 3"},
         {"ABCDEFGHIJKLMNOPQRSTUV", 'R', 'A', "22 characters: both wrap; C = 27, K = 10"},
@@ -99,10 +111,11 @@ TEST(Code93, BadDataAndFullAscii) {
         EXPECT_STREQ(e.what(), "TKelBarcode:Code93 bad Data <abc>");
     }
     // Full ASCII: lower case is the (+) shift, held as '}', and the letter.
-    struct Case { const char* text; const char* mapped; } cases[] = {
-        {"abc", "}A}B}C"},
-        {"a", "}A"},
-        {"A\x80z\xFF", "A}Z"},  // bytes from 128 up are dropped
+    struct Case {
+        const char* text;
+        const char* mapped;
+    } cases[] = {
+        {"abc", "}A}B}C"}, {"a", "}A"}, {"A\x80z\xFF", "A}Z"},  // bytes from 128 up are dropped
     };
     for (const auto& c : cases) {
         TKelBarcode ext;
@@ -152,8 +165,8 @@ TEST(Code39, RoundTripFullAscii) {
             oracle::ZxingOptions options;
             options.code39Extended = true;
             options.validateCode39CheckSum = checksum;
-            const auto zx = oracle::decodeZxingWith(enc::picture(b, b.MakeData()),
-                                                    ZXing::BarcodeFormat::Code39, options);
+            const auto zx =
+                oracle::decodeZxingWith(enc::picture(b, b.MakeData()), ZXing::BarcodeFormat::Code39, options);
             ASSERT_TRUE(zx) << "first byte " << int(text[0]) << " checksum " << checksum;
             EXPECT_EQ(zx->text, text) << "first byte " << int(text[0]);
         }

@@ -302,7 +302,9 @@ TEST(TKelBarcodeCore, NumericCheckTrimsAndRefuses) {
         {bcCodeEAN13, "12a", "12a", true, "a letter is refused"},
         {bcCode128C, "\t\r\n 1234\x01\x20", "1234", false, "every byte up to 0x20 is trimmed"},
         {bcCode128C, " 12 34 ", "12 34", true, "inner spaces stay and are refused"},
+        // clang-format off
         {bcCode128C, "\x7f" "12", "\x7f" "12", true, "DEL is above 0x20: not trimmed, refused"},
+        // clang-format on
         {bcCode128C, "12\xb2", "12\xb2", true, "a byte above 0x7F is not a digit"},
         {bcCodeEAN128C, "   ", "", false, "only blanks: empty after trimming"},
         {bcCode128B, " AB ", " AB ", false, "Code 128B is not numeric-only: nothing trimmed"},
@@ -345,12 +347,12 @@ TEST(TKelBarcodeCore, OneBarPropsMapsEveryCode) {
         TBarLineType line;
     };
     const Case cases[] = {
-        {'0', 2, TBarLineType::white},       {'1', 6, TBarLineType::white},
-        {'2', 9, TBarLineType::white},       {'3', 12, TBarLineType::white},
-        {'5', 2, TBarLineType::black},       {'6', 6, TBarLineType::black},
-        {'7', 9, TBarLineType::black},       {'8', 12, TBarLineType::black},
-        {'A', 2, TBarLineType::black_half},  {'B', 6, TBarLineType::black_half},
-        {'C', 9, TBarLineType::black_half},  {'D', 12, TBarLineType::black_half},
+        {'0', 2, TBarLineType::white},      {'1', 6, TBarLineType::white},
+        {'2', 9, TBarLineType::white},      {'3', 12, TBarLineType::white},
+        {'5', 2, TBarLineType::black},      {'6', 6, TBarLineType::black},
+        {'7', 9, TBarLineType::black},      {'8', 12, TBarLineType::black},
+        {'A', 2, TBarLineType::black_half}, {'B', 6, TBarLineType::black_half},
+        {'C', 9, TBarLineType::black_half}, {'D', 12, TBarLineType::black_half},
     };
     for (const Case& c : cases) {
         int width = -1;
@@ -404,9 +406,6 @@ TEST(TKelBarcodeCore, WidthAndSetWidth) {
 TEST(TKelBarcodeCore, SetWidthOfAnEan13Symbol) {
     TKelBarcode b;
     b.SetTyp(bcCodeEAN13);
-    const std::string pending = errorOf([&] { b.MakeData(); });
-    if (pending.find("not available yet") != std::string::npos)
-        GTEST_SKIP() << "the EAN-13 encoder is not in this build: " << pending;
     ASSERT_EQ(b.GetWidth(), 95);
     b.SetWidth(300);
     EXPECT_EQ(b.Modul(), 3);
@@ -505,10 +504,8 @@ TEST(CheckSumModulo10, RefusesNonDigitsNamingTheCharacter) {
         std::string message;
     };
     const Case cases[] = {
-        {"12a4", "'a' is not a valid integer value"},
-        {"A1", "'A' is not a valid integer value"},
-        {" 1", "' ' is not a valid integer value"},
-        {"1-", "'-' is not a valid integer value"},
+        {"12a4", "'a' is not a valid integer value"}, {"A1", "'A' is not a valid integer value"},
+        {" 1", "' ' is not a valid integer value"},   {"1-", "'-' is not a valid integer value"},
         {"+1", "'+' is not a valid integer value"},
     };
     for (const Case& c : cases)
@@ -533,11 +530,9 @@ TEST(TKelBarcodeCore, PatternToModules) {
         const char* modules;
     };
     const Case cases[] = {
-        {"211412", "605351"},  // Code 128 start A
+        {"211412", "605351"},    // Code 128 start A
         {"2331112", "6270506"},  // Code 128 stop: the seventh element is a bar
-        {"1234", "5173"},
-        {"4321", "8260"},
-        {"", ""},
+        {"1234", "5173"},       {"4321", "8260"}, {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TKelBarcode::PatternToModules(c.pattern), c.modules) << c.pattern;

@@ -97,7 +97,11 @@ TEST(DrawState, CanvasStateComesBackAfterDrawingAndAfterAThrow) {
     // a later one), in measuring the value and in writing the name line.
     // "AB" has 31 module characters: calls 1-31 are polygons, 32 measures the
     // value, 33 writes it, 34 writes the name.
-    struct Row { int throwAt; std::size_t polygons, texts; const char* comment; } rows[] = {
+    struct Row {
+        int throwAt;
+        std::size_t polygons, texts;
+        const char* comment;
+    } rows[] = {
         {0, 31, 2, "normal run"},
         {1, 0, 0, "first polygon throws"},
         {10, 9, 0, "a later polygon throws"},
@@ -169,7 +173,12 @@ TEST(DrawText, ValuePositions) {
     // W = 57 (Code 128B "AB"), Left 10, Top 20, Height 40; "AB" measures 14
     // with 7 pixels a character, or 62 with 31 (wider than the bars:
     // W - tw = -5 truncates toward zero, to -2 and not -3).
-    struct Row { TShowTextPosition pos; int charWidth; int x, y; const char* comment; } rows[] = {
+    struct Row {
+        TShowTextPosition pos;
+        int charWidth;
+        int x, y;
+        const char* comment;
+    } rows[] = {
         {stpTopLeft, 7, 10, 20, "on the bars' top-left corner"},
         {stpTopRight, 7, 10 + 57 - 14, 20, "right edge on the bars' right edge"},
         {stpTopCenter, 7, 10 + 21, 20, "43 / 2 truncated to 21"},
@@ -199,7 +208,11 @@ TEST(DrawText, ValuePositions) {
 TEST(DrawText, NameLineAboveTheBars) {
     // Top + 2.5 x Font.Height rounded half to even; the name line ignores the
     // value's position and is written after the value.
-    struct Row { int fontHeight; int y; const char* comment; } rows[] = {
+    struct Row {
+        int fontHeight;
+        int y;
+        const char* comment;
+    } rows[] = {
         {-11, 20 - 28, "-27.5 rounds to the even -28"},
         {-13, 20 - 32, "-32.5 rounds to the even -32"},
         {-16, 20 - 40, "-40 exactly"},

@@ -43,10 +43,13 @@ std::optional<std::string> zbarRead(const TKelBarcode& b, const std::string& mod
 // EAN-8, 51 for UPC-E, 47 and 20 for the 5- and 2-digit add-ons; one
 // module-string character per bar or space.
 TEST(EanUpc, SymbolSizes) {
-    struct Case { TBarcodeType typ; int characters; int modules; } cases[] = {
-        {bcCodeEAN13, 59, 95},     {bcCodeUPC_A, 59, 95},     {bcCodeEAN8, 43, 67},
-        {bcCodeUPC_E0, 33, 51},    {bcCodeUPC_E1, 33, 51},    {bcCodeUPC_Supp5, 31, 47},
-        {bcCodeUPC_Supp2, 13, 20},
+    struct Case {
+        TBarcodeType typ;
+        int characters;
+        int modules;
+    } cases[] = {
+        {bcCodeEAN13, 59, 95},  {bcCodeUPC_A, 59, 95},     {bcCodeEAN8, 43, 67},      {bcCodeUPC_E0, 33, 51},
+        {bcCodeUPC_E1, 33, 51}, {bcCodeUPC_Supp5, 31, 47}, {bcCodeUPC_Supp2, 13, 20},
     };
     for (const auto& c : cases) {
         for (bool checksum : {false, true}) {
@@ -163,8 +166,8 @@ TEST(EanUpc, RefusedValuesKeepText) {
 TEST(EanUpc, FiveDigitAddOnParityWorkedExample) {
     TKelBarcode b;
     enc::setUp(b, bcCodeUPC_Supp5, "52495");
-    EXPECT_EQ(b.MakeData(), std::string("506") + "0715" + "05" + "1516" + "05" + "1705" + "05" +
-                                "2506" + "05" + "0625");
+    EXPECT_EQ(b.MakeData(),
+              std::string("506") + "0715" + "05" + "1516" + "05" + "1705" + "05" + "2506" + "05" + "0625");
 }
 
 // 2-digit add-on 12: 12 mod 4 = 0 selects odd, odd: both from set A
@@ -188,8 +191,10 @@ TEST(EanUpc, RatioStretchesWideElements) {
 // parity patterns).
 TEST(EanUpc, RoundTripEanAndUpcA) {
     enc::Values values(1501);
-    struct Kind { TBarcodeType typ; std::size_t digits; } kinds[] = {
-        {bcCodeEAN13, 12}, {bcCodeEAN8, 7}, {bcCodeUPC_A, 11}};
+    struct Kind {
+        TBarcodeType typ;
+        std::size_t digits;
+    } kinds[] = {{bcCodeEAN13, 12}, {bcCodeEAN8, 7}, {bcCodeUPC_A, 11}};
     for (const Kind& k : kinds) {
         for (int n = 0; n < 30; ++n) {
             const std::string value = values.digits(k.digits);

@@ -98,8 +98,7 @@ TEST(EncoderRobustness, EncodersCalledDirectly) {
                 b.MakeModules();
                 try {
                     EXPECT_TRUE(validModules(b, (b.*encoder)())) << SymbologyInfo[typ].Name;
-                } catch (const EBarcodeError&) {
-                }
+                } catch (const EBarcodeError&) {}
             }
         }
     }

@@ -40,11 +40,13 @@ TEST(ExtremeGeometry, HalfBarsOfATallBarcodeAreTwoFifthsOfIt) {
     barcode.DrawBarcode(canvas);
     ASSERT_FALSE(canvas.polygons.empty());
     std::vector<int> heights;
-    for (const auto& p : canvas.polygons) heights.push_back(p[1].Y - p[0].Y);
-    const int half = static_cast<int>(INT_MAX * 2LL / 5);   // 858993458
+    for (const auto& p : canvas.polygons)
+        heights.push_back(p[1].Y - p[0].Y);
+    const int half = static_cast<int>(INT_MAX * 2LL / 5);  // 858993458
     EXPECT_NE(std::find(heights.begin(), heights.end(), half), heights.end());
     EXPECT_NE(std::find(heights.begin(), heights.end(), INT_MAX), heights.end());
-    for (int h : heights) EXPECT_TRUE(h == half || h == INT_MAX) << h;
+    for (int h : heights)
+        EXPECT_TRUE(h == half || h == INT_MAX) << h;
 }
 
 }  // namespace

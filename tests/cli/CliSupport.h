@@ -46,7 +46,8 @@ inline Outcome shell(const std::string& commandLine) {
     const std::string command =
         commandLine + " >" + quoted(base.string() + ".out") + " 2>" + quoted(base.string() + ".err");
     const int status = std::system(command.c_str());
-    Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(base.string() + ".out"), slurp(base.string() + ".err")};
+    Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(base.string() + ".out"),
+                slurp(base.string() + ".err")};
     fs::remove(base.string() + ".out");
     fs::remove(base.string() + ".err");
     return run;
@@ -87,7 +88,8 @@ inline oracle::GrayImage toGray(const QImage& image, int quiet = 0, int factor =
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 255);
     for (int y = 0; y < grey.height(); ++y)
         for (int x = 0; x < grey.width(); ++x)
-            out.pixels[static_cast<std::size_t>(y + quiet) * out.width + x + quiet] = grey.constScanLine(y)[x];
+            out.pixels[static_cast<std::size_t>(y + quiet) * out.width + x + quiet] =
+                grey.constScanLine(y)[x];
     return factor > 1 ? oracle::scale(out, factor) : out;
 }
 

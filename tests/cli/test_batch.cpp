@@ -22,7 +22,9 @@ std::string valueOfRow(int n) {
     return digits;
 }
 
-bool isBad(int n) { return n % 7 == 3; }
+bool isBad(int n) {
+    return n % 7 == 3;
+}
 
 std::map<std::string, std::string> filesIn(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -44,8 +46,9 @@ TEST(Batch, WritesTheGoodRowsReportsTheBadOnesAndIgnoresTheThreadCount) {
     for (int jobs : {1, 2}) {
         SCOPED_TRACE(jobs);
         const std::string out = dir / ("out" + std::to_string(jobs));
-        const Outcome run = cli({"batch", "-t", "Code128C", "-i", dir / "values.txt", "-o", out + "/label-{n:04}.png",
-                                 "--modul", "2", "--quiet-zone", "--jobs", std::to_string(jobs)});
+        const Outcome run =
+            cli({"batch", "-t", "Code128C", "-i", dir / "values.txt", "-o", out + "/label-{n:04}.png",
+                 "--modul", "2", "--quiet-zone", "--jobs", std::to_string(jobs)});
         EXPECT_EQ(run.exitCode, 1) << "some rows failed";
 
         // Failures on standard error, one line each, in row order.
@@ -64,7 +67,8 @@ TEST(Batch, WritesTheGoodRowsReportsTheBadOnesAndIgnoresTheThreadCount) {
                 expectedBad.push_back(n);
         EXPECT_EQ(reported, expectedBad);
         EXPECT_EQ(run.out.rfind(std::to_string(1000 - expectedBad.size()) + " written, " +
-                                    std::to_string(expectedBad.size()) + " failed, ", 0),
+                                    std::to_string(expectedBad.size()) + " failed, ",
+                                0),
                   0u)
             << run.out;
 
@@ -100,18 +104,20 @@ TEST(Batch, CsvColumnsLinesAndSafeNames) {
     TempFolder dir;
     {
         std::ofstream csv(dir / "stock.csv");
-        csv << "\xEF\xBB\xBF" "sku,Code,line1\n"                     // a spreadsheet's byte order mark
-            << "1,AB-1,\"Shelf 4, left\"\n"                          // a quoted comma
-            << "2,../up,\"Say \"\"hi\"\"\"\n"                        // "" inside quotes; a path in the value
-            << "\n"                                                  // blank: skipped, not numbered
+        csv << "\xEF\xBB\xBF"
+               "sku,Code,line1\n"              // a spreadsheet's byte order mark
+            << "1,AB-1,\"Shelf 4, left\"\n"    // a quoted comma
+            << "2,../up,\"Say \"\"hi\"\"\"\n"  // "" inside quotes; a path in the value
+            << "\n"                            // blank: skipped, not numbered
             << "3,.hidden,x\n"
-            << "4,AB-1,again\n"                                      // the same name as row 1
-            << "5\n";                                                // no Code field
+            << "4,AB-1,again\n"  // the same name as row 1
+            << "5\n";            // no Code field
     }
     const Outcome run = cli({"batch", "-t", "Code128B", "-i", dir / "stock.csv", "--column", "code", "-o",
                              dir / "out/{value}.svg"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("row 4: file name " + dir / "out/AB-1.svg" + " is row 1's already"), std::string::npos)
+    EXPECT_NE(run.err.find("row 4: file name " + dir / "out/AB-1.svg" + " is row 1's already"),
+              std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("row 5: no field for column 'code'"), std::string::npos) << run.err;
     std::set<std::string> names;
@@ -126,10 +132,12 @@ TEST(Batch, CsvColumnsLinesAndSafeNames) {
 
 TEST(Batch, UsageErrorsWriteNothing) {
     TempFolder dir;
-    {
-        std::ofstream(dir / "v.csv") << "a,b\n1,2\n";
-    }
-    struct Row { std::vector<std::string> args; const char* message; const char* comment; } rows[] = {
+    { std::ofstream(dir / "v.csv") << "a,b\n1,2\n"; }
+    struct Row {
+        std::vector<std::string> args;
+        const char* message;
+        const char* comment;
+    } rows[] = {
         {{"-i", dir / "v.csv", "--column", "c", "-o", dir / "o/{n}.png"}, "no column 'c'", "missing column"},
         {{"-i", dir / "v.csv", "-o", dir / "o/{x}.png"}, "unknown placeholder {x}", "unknown placeholder"},
         {{"-i", dir / "v.csv", "-o", dir / "o/same.png"}, "needs {n} or {value}", "one name for every row"},

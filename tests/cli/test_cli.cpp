@@ -101,10 +101,10 @@ TEST(HalvexCli, ModulesPrintsThreeLines) {
          "modules=6051536160616270506\ntext=\nwidth=35\n"},
         {{"modules", "--type", "Code128B", "--hex", "4142"},
          "modules=6051535052625250628050706270506\ntext=4142\nwidth=57\n"},
-        {{"modules", "--hex", "--type", "Code128B", ""},
-         "modules=6051536160616270506\ntext=\nwidth=35\n"},
+        {{"modules", "--hex", "--type", "Code128B", ""}, "modules=6051536160616270506\ntext=\nwidth=35\n"},
         // Text after encoding: set C pads an odd value, trimmed first; values
         // 01 and 23, check 49 (105 + 1 + 46 = 152), patterns of ISO/IEC 15417.
+        // clang-format off
         {{"modules", "--type", "Code128C", " 123 "},
          "modules=" + TKelBarcode::PatternToModules("211232" "222122" "312131" "211331" "2331112") +
              "\ntext=0123\nwidth=57\n"},
@@ -112,6 +112,7 @@ TEST(HalvexCli, ModulesPrintsThreeLines) {
         {{"modules", "--type", "code128c", "--hex", "20313233"},
          "modules=" + TKelBarcode::PatternToModules("211232" "222122" "312131" "211331" "2331112") +
              "\ntext=30313233\nwidth=57\n"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments);

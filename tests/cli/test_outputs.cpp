@@ -67,8 +67,8 @@ TEST(RenderOutputs, RasterFormatsOpenElsewhereAndDecode) {
     TempFolder dir;
     for (const char* name : {"a.png", "a.bmp", "a.jpg"}) {
         SCOPED_TRACE(name);
-        const Outcome run = cli({"render", "-t", "Code128B", "-v", "HALVEX-42", "--modul", "2", "--quiet-zone",
-                             "-o", dir / name});
+        const Outcome run = cli({"render", "-t", "Code128B", "-v", "HALVEX-42", "--modul", "2",
+                                 "--quiet-zone", "-o", dir / name});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const QImage image(QString::fromStdString(dir / name));
         ASSERT_FALSE(image.isNull());
@@ -78,7 +78,9 @@ TEST(RenderOutputs, RasterFormatsOpenElsewhereAndDecode) {
         ASSERT_TRUE(zbar.has_value());
         EXPECT_EQ(zbar->text, "HALVEX-42");
     }
-    EXPECT_EQ(shell("djpeg -grayscale -outfile " + quoted(dir / "a.pgm") + " " + quoted(dir / "a.jpg")).exitCode, 0);
+    EXPECT_EQ(
+        shell("djpeg -grayscale -outfile " + quoted(dir / "a.pgm") + " " + quoted(dir / "a.jpg")).exitCode,
+        0);
     const QImage viaDjpeg(QString::fromStdString(dir / "a.pgm"));
     ASSERT_FALSE(viaDjpeg.isNull());
     const auto zx = oracle::decodeZxing(toGray(viaDjpeg), ZXing::BarcodeFormat::Code128);
@@ -93,7 +95,8 @@ TEST(RenderOutputs, RasterFormatsOpenElsewhereAndDecode) {
 
 TEST(RenderOutputs, JpegIsBaselineFullColourWithQuality90Tables) {
     TempFolder dir;
-    const Outcome run = cli({"render", "-t", "EAN13", "-v", "400638133393", "--fg", "#203080", "-o", dir / "c.jpg"});
+    const Outcome run =
+        cli({"render", "-t", "EAN13", "-v", "400638133393", "--fg", "#203080", "-o", dir / "c.jpg"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const JpegFacts facts = readJpegMarkers(slurp(dir / "c.jpg"));
     EXPECT_EQ(facts.sofMarker, 0xC0) << "SOF0 is baseline sequential DCT (T.81 table B.1)";
@@ -109,7 +112,8 @@ TEST(RenderOutputs, SvgBarsAreRectanglesWhereTheRasterHasThem) {
     // row is one foreground rectangle of the SVG at the same x and width,
     // and the value is text.
     TempFolder dir;
-    const std::vector<std::string> common = {"render", "-t", "Code39", "-v", "SVG1", "--modul", "3", "--quiet-zone"};
+    const std::vector<std::string> common = {"render", "-t",      "Code39", "-v",
+                                             "SVG1",   "--modul", "3",      "--quiet-zone"};
     auto png = common, svg = common;
     png.insert(png.end(), {"-o", dir / "s.png"});
     svg.insert(svg.end(), {"-o", dir / "s.svg"});
@@ -139,10 +143,11 @@ TEST(RenderOutputs, SvgBarsAreRectanglesWhereTheRasterHasThem) {
 TEST(RenderOutputs, PdfRastersAndDecodes) {
     // At --dpi 150 one picture pixel is one pdftoppm pixel at -r 150.
     TempFolder dir;
-    const Outcome run = cli({"render", "-t", "EAN13", "-v", "4006381333931", "--modul", "2", "--quiet-zone", "--dpi",
-                         "150", "--line1", "Pens", "-o", dir / "p.pdf"});
+    const Outcome run = cli({"render", "-t", "EAN13", "-v", "4006381333931", "--modul", "2", "--quiet-zone",
+                             "--dpi", "150", "--line1", "Pens", "-o", dir / "p.pdf"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(shell("pdftoppm -r 150 -gray -singlefile " + quoted(dir / "p.pdf") + " " + quoted(dir / "p")).exitCode,
+    ASSERT_EQ(shell("pdftoppm -r 150 -gray -singlefile " + quoted(dir / "p.pdf") + " " + quoted(dir / "p"))
+                  .exitCode,
               0);
     const QImage page(QString::fromStdString(dir / "p.pgm"));
     ASSERT_FALSE(page.isNull());
@@ -156,7 +161,13 @@ TEST(RenderOutputs, PdfRastersAndDecodes) {
 }
 
 TEST(RenderOutputs, ModuleWidthFromMillimetres) {
-    struct Row { const char* xdim; const char* dpi; int modul; bool warns; const char* comment; } rows[] = {
+    struct Row {
+        const char* xdim;
+        const char* dpi;
+        int modul;
+        bool warns;
+        const char* comment;
+    } rows[] = {
         {"0.33", "300", 4, false, "3.90 pixels round to 4: +2.6 %"},
         {"0.2", "300", 2, true, "2.36 pixels round to 2: -15.3 %"},
         {"0.254", "96", 1, false, "0.96 pixels round to 1: +4 %"},
@@ -165,8 +176,8 @@ TEST(RenderOutputs, ModuleWidthFromMillimetres) {
     TempFolder dir;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
-        const Outcome run = cli({"render", "-t", "Code128B", "-v", "X", "--no-text", "--x-dim", row.xdim, "--dpi",
-                             row.dpi, "-o", dir / "x.png"});
+        const Outcome run = cli({"render", "-t", "Code128B", "-v", "X", "--no-text", "--x-dim", row.xdim,
+                                 "--dpi", row.dpi, "-o", dir / "x.png"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err.find("warning") != std::string::npos, row.warns) << run.err;
         const QImage image(QString::fromStdString(dir / "x.png"));
@@ -174,10 +185,11 @@ TEST(RenderOutputs, ModuleWidthFromMillimetres) {
         EXPECT_EQ(image.width(), 46 * row.modul);
         EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, std::atof(row.dpi), 0.5);
     }
-    const Outcome both = cli({"render", "-t", "Code128B", "-v", "X", "--x-dim", "0.3", "--dpi", "300", "--modul", "2",
-                          "-o", dir / "y.png"});
+    const Outcome both = cli({"render", "-t", "Code128B", "-v", "X", "--x-dim", "0.3", "--dpi", "300",
+                              "--modul", "2", "-o", dir / "y.png"});
     EXPECT_EQ(both.exitCode, 2);
-    const Outcome huge = cli({"render", "-t", "Code128B", "-v", "X", "--x-dim", "10", "--dpi", "300", "-o", dir / "y.png"});
+    const Outcome huge =
+        cli({"render", "-t", "Code128B", "-v", "X", "--x-dim", "10", "--dpi", "300", "-o", dir / "y.png"});
     EXPECT_EQ(huge.exitCode, 2);
     EXPECT_NE(huge.err.find("at most 49"), std::string::npos) << huge.err;
     EXPECT_FALSE(fs::exists(dir / "y.png"));
@@ -185,16 +197,25 @@ TEST(RenderOutputs, ModuleWidthFromMillimetres) {
 
 TEST(RenderOutputs, ColoursAndErrors) {
     TempFolder dir;
-    const Outcome run = cli({"render", "-t", "Code128B", "-v", "C", "--fg", "navy", "--bg", "#FFFFCC", "-o", dir / "k.png"});
+    const Outcome run =
+        cli({"render", "-t", "Code128B", "-v", "C", "--fg", "navy", "--bg", "#FFFFCC", "-o", dir / "k.png"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const QImage image(QString::fromStdString(dir / "k.png"));
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x000080u) << "the start bar in navy (SVG colour name)";
     EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1) & 0xFFFFFF, 0xFFFFCCu);
 
-    struct Row { std::vector<std::string> args; int exitCode; const char* message; const char* comment; } rows[] = {
+    struct Row {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+        const char* comment;
+    } rows[] = {
         {{"--fg", "nocolour"}, 2, "--fg wants", "an unknown colour name"},
         {{"--fg", "white"}, 2, "same colour", "bars as light as the background"},
-        {{"-o", "/nonexistent-folder/x.png"}, 1, "Cannot create file /nonexistent-folder/x.png", "no such folder"},
+        {{"-o", "/nonexistent-folder/x.png"},
+         1,
+         "Cannot create file /nonexistent-folder/x.png",
+         "no such folder"},
         {{"-o", dir / "x.gif"}, 2, ".png, .bmp, .jpg, .svg or .pdf", "an extension no writer takes"},
     };
     for (const Row& row : rows) {

@@ -67,7 +67,8 @@ oracle::GrayImage toGray(const QImage& image) {
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 255);
     for (int y = 0; y < grey.height(); ++y)
         for (int x = 0; x < grey.width(); ++x)
-            out.pixels[static_cast<std::size_t>(y + quiet) * out.width + x + quiet] = grey.constScanLine(y)[x];
+            out.pixels[static_cast<std::size_t>(y + quiet) * out.width + x + quiet] =
+                grey.constScanLine(y)[x];
     return oracle::scale(out, 2);
 }
 
@@ -76,16 +77,25 @@ oracle::GrayImage toGray(const QImage& image) {
 TEST_F(RenderCommand, WritesPicturesThatDecode) {
     // Default picture: 123 x 80 for Code 128B "12345678" at 20 mm with the
     // value (the main window's worked example); BMP by extension, any case.
-    struct Row { std::vector<std::string> extra; const char* file; int width, height; const char* comment; } rows[] = {
+    struct Row {
+        std::vector<std::string> extra;
+        const char* file;
+        int width, height;
+        const char* comment;
+    } rows[] = {
         {{}, "default.png", 123, 80, "the main window's defaults"},
         {{}, "DEFAULT.BMP", 123, 80, "BMP chosen by an upper-case extension"},
         {{"--no-text", "--height-mm", "10"}, "short.png", 123, 28, "10 mm without the value: 28 rows"},
-        {{"--modul", "2", "--line1", "A", "--line1-font", "Arial:16"}, "wide.png", 246, 97,
+        {{"--modul", "2", "--line1", "A", "--line1-font", "Arial:16"},
+         "wide.png",
+         246,
+         97,
          "Modul 2 doubles the width; line 1 adds 12 + 5"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
-        std::vector<std::string> args = {"render", "--type", "Code128B", "--value", "12345678", "-o", path(row.file)};
+        std::vector<std::string> args = {"render",   "--type", "Code128B",    "--value",
+                                         "12345678", "-o",     path(row.file)};
         args.insert(args.end(), row.extra.begin(), row.extra.end());
         const CliRun run = runCli(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -99,12 +109,29 @@ TEST_F(RenderCommand, WritesPicturesThatDecode) {
 }
 
 TEST_F(RenderCommand, RefusesBadInputWithAMessageAndNoFile) {
-    struct Row { std::vector<std::string> args; int exitCode; const char* message; const char* comment; } rows[] = {
-        {{"--type", "Code128C", "--value", "12a"}, 1, "Barcode must be numeric", "the engine refuses the value"},
-        {{"--type", "Code128B", "--value", "1", "--height-mm", "99999"}, 1, "pixels high", "absurd bar height"},
+    struct Row {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+        const char* comment;
+    } rows[] = {
+        {{"--type", "Code128C", "--value", "12a"},
+         1,
+         "Barcode must be numeric",
+         "the engine refuses the value"},
+        {{"--type", "Code128B", "--value", "1", "--height-mm", "99999"},
+         1,
+         "pixels high",
+         "absurd bar height"},
         {{"--type", "NoSuchCode", "--value", "1"}, 2, "unknown barcode type", "type name"},
-        {{"--type", "Code128B", "--value", "1", "--value-font", "Arial"}, 2, "FACE:PIXELS", "font without size"},
-        {{"--type", "Code128B", "--value", "1", "--line1-font", "Arial:0"}, 2, "FACE:PIXELS", "font of 0 pixels"},
+        {{"--type", "Code128B", "--value", "1", "--value-font", "Arial"},
+         2,
+         "FACE:PIXELS",
+         "font without size"},
+        {{"--type", "Code128B", "--value", "1", "--line1-font", "Arial:0"},
+         2,
+         "FACE:PIXELS",
+         "font of 0 pixels"},
         {{"--type", "Code128B", "--value", "1", "--modul", "50"}, 2, "50", "module width out of range"},
         {{"--value", "1"}, 2, "--type", "missing type"},
     };

@@ -20,21 +20,39 @@ TEST(Verify, RenderExitsWith3AndTheReasonWhenTheSymbolDoesNotScanAsItsValue) {
     };
     const Case cases[] = {
         {{"-t", "Code128B", "-v", "Shelf 4"}, "ok.png", 0, "", "Code 128B holds all printable ASCII"},
-        {{"-t", "EAN13", "-v", "400638133393", "--checksum"}, "ok.jpg", 0, "",
+        {{"-t", "EAN13", "-v", "400638133393", "--checksum"},
+         "ok.jpg",
+         0,
+         "",
          "GS1 check digit 1 added; read back from the JPEG file itself"},
-        {{"-t", "Code39", "-v", "HELLO", "--checksum"}, "ok.svg", 0, "",
+        {{"-t", "Code39", "-v", "HELLO", "--checksum"},
+         "ok.svg",
+         0,
+         "",
          "Code 39 with its modulo-43 check character, which readers strip"},
-        {{"-t", "Code39", "-v", "A#B"}, "skip.png", 3, "Scans as AB, not as A#B: # cannot be encoded",
+        {{"-t", "Code39", "-v", "A#B"},
+         "skip.png",
+         3,
+         "Scans as AB, not as A#B: # cannot be encoded",
          "'#' is not a Code 39 character (ISO/IEC 16388)"},
-        {{"-t", "2_5_interleaved", "-v", "1234567"}, "odd.bmp", 3,
+        {{"-t", "2_5_interleaved", "-v", "1234567"},
+         "odd.bmp",
+         3,
          "Scans as 123456, not as 1234567: the last digit 7 has no partner",
          "Interleaved 2 of 5 draws digit pairs (ISO/IEC 16390)"},
-        {{"-t", "EAN13", "-v", "124"}, "nocheck.png", 3,
+        {{"-t", "EAN13", "-v", "124"},
+         "nocheck.png",
+         3,
          "Does not scan: padded with zeros; the last digit 4 is not the check digit 3",
          "0000000000124 drawn as given: the GS1 check digit of 000000000012 is 3"},
-        {{"-t", "MSI", "-v", "1234"}, "msi.png", 3, "Cannot be checked: no decoder reads MSI",
+        {{"-t", "MSI", "-v", "1234"},
+         "msi.png",
+         3,
+         "Cannot be checked: no decoder reads MSI",
          "zxing-cpp and zbar read no MSI"},
-        {{"-t", "Code128B", "-v", "ABC", "--angle", "30"}, "turned.png", 3,
+        {{"-t", "Code128B", "-v", "ABC", "--angle", "30"},
+         "turned.png",
+         3,
          "Cannot be checked: no decoder reads bars turned by 30 degrees",
          "the line decoders scan along rows and columns only"},
     };
@@ -47,8 +65,9 @@ TEST(Verify, RenderExitsWith3AndTheReasonWhenTheSymbolDoesNotScanAsItsValue) {
         const Outcome run = cli(args);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_EQ(run.err, "");
+        }
         // The picture is written all the same.
         EXPECT_TRUE(fs::exists(dir / c.output));
     }

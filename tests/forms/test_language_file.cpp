@@ -21,7 +21,8 @@ Contents contentsOf(const std::string& text) {
 // Readable failures; found by argument-dependent lookup.
 void PrintTo(const LanguageFile::Section& s, std::ostream* os) {
     *os << "[" << s.name << "]";
-    for (auto& [key, value] : s.keys) *os << " " << key << "=" << value << ";";
+    for (auto& [key, value] : s.keys)
+        *os << " " << key << "=" << value << ";";
 }
 
 TEST(LanguageFile, ReadsHandWrittenVariants) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/AsNobody.h"
 #include "../support/QtTestApplication.h"
 #include "../support/TempDir.h"
 #include "TLForm.h"
@@ -88,10 +89,12 @@ std::vector<Section> parseIni(const std::string& text) {
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = text.substr(at, end - at);
         at = end + 1;
-        if (line.empty() || line[0] == ';') continue;
+        if (line.empty() || line[0] == ';')
+            continue;
         if (line[0] == '[') {
             sections.push_back({line.substr(1, line.find(']') - 1), {}});
         } else if (!sections.empty()) {
@@ -104,7 +107,8 @@ std::vector<Section> parseIni(const std::string& text) {
 
 void PrintTo(const Section& s, std::ostream* os) {
     *os << "[" << s.name << "]";
-    for (auto& [key, value] : s.keys) *os << " " << key << "=" << value << ";";
+    for (auto& [key, value] : s.keys)
+        *os << " " << key << "=" << value << ";";
 }
 
 // The keys a first run writes for the print preview window, in walk order,
@@ -139,6 +143,9 @@ TEST_F(CaptionTest, FirstRunKeepsTheDesignAndWritesEveryCaption) {
 }
 
 TEST_F(CaptionTest, TheFileReplacesCaptionsOnlyWhereItHasAKeyOfTheWindowsSection) {
+    // Laid out by hand: an escape ends its literal so that the next letter
+    // is not read as one more hex digit.
+    // clang-format off
     writeFile(languageFile,
               "; notes for translators\n"
               "[Glossary]\n"
@@ -195,6 +202,7 @@ TEST_F(CaptionTest, TheFileReplacesCaptionsOnlyWhereItHasAKeyOfTheWindowsSection
     PrintPreviewTestForm again;
     EXPECT_EQ(again.uFirst->text(), "");
     EXPECT_EQ(again.Button1->text(), QString::fromLatin1("Schlie&\xDF" "en"));
+    // clang-format on
 }
 
 TEST_F(CaptionTest, CaptionsWithLineBreaksAndEdgeBlanksComeBackWhole) {
@@ -208,7 +216,7 @@ TEST_F(CaptionTest, CaptionsWithLineBreaksAndEdgeBlanksComeBackWhole) {
     PrintPreviewTestForm again;
     EXPECT_EQ(again.Label1->text(), multiLine);
     EXPECT_EQ(again.Label2->text(), blanks);
-    EXPECT_EQ(again.Label11->text(), "Printer:");   // the next key is not swallowed
+    EXPECT_EQ(again.Label11->text(), "Printer:");  // the next key is not swallowed
 }
 
 TEST_F(CaptionTest, OnlyLabelsAndButtonsOfTheWindowQualify) {
@@ -238,17 +246,20 @@ TEST_F(CaptionTest, OnlyLabelsAndButtonsOfTheWindowQualify) {
         Kinds form;
         nonVisual = form.Components(10);
         ASSERT_EQ(nonVisual->objectName(), "nonVisual");
-        EXPECT_EQ(nonVisual->parent(), &form);   // owned by the window
+        EXPECT_EQ(nonVisual->parent(), &form);  // owned by the window
     }
     EXPECT_TRUE(nonVisual.isNull());
     std::vector<Section> written = parseIni(readFile(languageFile));
     ASSERT_EQ(written.size(), 1u);
     std::vector<std::string> keys;
-    for (auto& [key, value] : written[0].keys) keys.push_back(key);
+    for (auto& [key, value] : written[0].keys)
+        keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"Caption", "label", "link", "push", "glyph", "check"}));
 }
 
 TEST_F(CaptionTest, AnUnwritableFileNeverStopsTheWindowAndLosesNothing) {
+    if (rerunAsNobody())
+        return;
     const std::string hand = "[Mine]\nkeep=this\n";
     fs::create_directory(dir / "ro");
     const fs::path inReadOnly = dir / "ro" / "HalvexBarcode.INI";
@@ -258,22 +269,20 @@ TEST_F(CaptionTest, AnUnwritableFileNeverStopsTheWindowAndLosesNothing) {
 
     struct Case {
         fs::path file;
-        bool applies;
         const char* note;
     };
     const Case cases[] = {
-        {inReadOnly, !writeBitsAreIgnored(dir / "ro"), "read-only folder (not binding for root)"},
-        {dir / "plain" / "HalvexBarcode.INI", true, "no folder can be made there"},
+        {inReadOnly, "read-only folder"},
+        {dir / "plain" / "HalvexBarcode.INI", "no folder can be made there"},
     };
     for (const Case& c : cases) {
-        if (!c.applies) continue;
         SCOPED_TRACE(c.note);
         TLForm::setLanguageFilePath(c.file);
         auto form = std::make_unique<PrintPreviewTestForm>();
         QPointer<QPushButton> child = form->printButton;
         EXPECT_FALSE(form->SaveCaptions());
         form.reset();
-        EXPECT_TRUE(child.isNull());   // destroyed with its window
+        EXPECT_TRUE(child.isNull());  // destroyed with its window
     }
     EXPECT_EQ(readFile(inReadOnly), hand);
 }

@@ -14,12 +14,14 @@
 namespace {
 
 void check(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 // Names match as the file matches them, without regard to ASCII case.
 bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -36,10 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What SaveCaptions does for a window.
     const std::pair<std::string, std::string> captions[] = {
         {"Caption", "Print Form"}, {"uFirst", "&First"}, {"Label1", "Print Page\nFrom:"}, {"Label2", " To "}};
-    for (const auto& [key, caption] : captions) file.setValue("PrintPreviewForm", key, caption);
+    for (const auto& [key, caption] : captions)
+        file.setValue("PrintPreviewForm", key, caption);
     const std::string text = file.text();
     // The file is not written when it would not read back as it stands.
-    if (!file.writesFaithfully(text)) return 0;
+    if (!file.writesFaithfully(text))
+        return 0;
 
     LanguageFile reread;
     reread.loadText(text);
@@ -56,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto& [key, value] = before[i].keys[k];
             check(after[i].keys[k].first == key);
             bool written = false;
-            for (const auto& [ourKey, caption] : captions) written |= windowSection && sameName(key, ourKey);
-            if (!written) check(after[i].keys[k].second == value);
+            for (const auto& [ourKey, caption] : captions)
+                written |= windowSection && sameName(key, ourKey);
+            if (!written)
+                check(after[i].keys[k].second == value);
         }
     }
     return 0;

@@ -25,33 +25,35 @@
 namespace {
 
 void check(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 class Reader {
 public:
-    Reader(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
-    bool done() const { return at >= size; }
+    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool done() const { return m_at >= m_size; }
     template <typename T>
     T take() {
         T value{};
-        const std::size_t n = std::min(sizeof(T), size - at);
-        std::memcpy(&value, data + at, n);
-        at += n;
+        const std::size_t n = std::min(sizeof(T), m_size - m_at);
+        std::memcpy(&value, m_data + m_at, n);
+        m_at += n;
         return value;
     }
     // A length byte, then that many bytes as Latin-1 text.
     QString text() {
-        const std::size_t n = std::min<std::size_t>(take<std::uint8_t>(), size - at);
-        QString result = QString::fromLatin1(reinterpret_cast<const char*>(data) + at, static_cast<qsizetype>(n));
-        at += n;
+        const std::size_t n = std::min<std::size_t>(take<std::uint8_t>(), m_size - m_at);
+        QString result =
+            QString::fromLatin1(reinterpret_cast<const char*>(m_data) + m_at, static_cast<qsizetype>(n));
+        m_at += n;
         return result;
     }
 
 private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
 };
 
 QApplication* application = nullptr;
@@ -99,10 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t errorsBefore = desktop.errors.size();
         const int pageBefore = preview.GetCurrentPageNum();
         switch (in.take<std::uint8_t>() % 12) {
-        case 0: form->uFirstClick(); check(preview.GetCurrentPageNum() == 1); break;
+        case 0:
+            form->uFirstClick();
+            check(preview.GetCurrentPageNum() == 1);
+            break;
         case 1: form->uPreviousClick(); break;
         case 2: form->uNextClick(); break;
-        case 3: form->uLastClick(); check(preview.GetCurrentPageNum() == pages); break;
+        case 3:
+            form->uLastClick();
+            check(preview.GetCurrentPageNum() == pages);
+            break;
         case 4: form->zoomInClick(); break;
         case 5: form->zoomOutClick(); break;
         case 6: {
@@ -140,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 9: form->toPage->setText(in.text()); break;
         case 10: {
-            const int from = in.take<std::int32_t>(), to = in.take<std::int32_t>(), count = in.take<std::int32_t>();
+            const int from = in.take<std::int32_t>(), to = in.take<std::int32_t>(),
+                      count = in.take<std::int32_t>();
             const auto [first, last] = GmPagesInRange(from, to, count);
             const long long low = std::min(from, to), high = std::max(from, to);
             check(first == std::max<long long>(low, 1) && last == std::min<long long>(high, count));

@@ -26,7 +26,8 @@ struct SilentDesktop : Desktop {
 };
 
 void check(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 }  // namespace
@@ -40,13 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // bytes); a shorter file's record keeps what it had.
     auto saved = store.fileBytes(controls);
     check(std::memcmp(saved.data(), data, std::min(size, SettingsRecordSize)) == 0);
-    if (size >= SettingsFileSize) check(std::memcmp(saved.data(), data, SettingsFileSize) == 0);
+    if (size >= SettingsFileSize)
+        check(std::memcmp(saved.data(), data, SettingsFileSize) == 0);
 
     // Gathered from the controls it filled, saved and loaded again, the
     // controls show the same inputs.
     SilentDesktop desktop;
     store.GatherSettings(controls, desktop);
-    check(desktop.errors == 0);   // the height text came from a number
+    check(desktop.errors == 0);  // the height text came from a number
     auto again = store.fileBytes(controls);
     Controls reloaded;
     SettingsStore other("/nonexistent/HalvexBarcode.cfg");
@@ -55,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(reloaded.index == std::int16_t(controls.index));
     check(reloaded.display == controls.display);
     check(reloaded.line1 == controls.line1 && reloaded.line2 == controls.line2);
-    for (int i = 0; i < 3; ++i) check(reloaded.fonts[i] == controls.fonts[i]);
+    for (int i = 0; i < 3; ++i)
+        check(reloaded.fonts[i] == controls.fonts[i]);
     return 0;
 }

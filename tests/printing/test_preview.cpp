@@ -14,15 +14,13 @@
 
 namespace {
 
-QImage blackPicture(int width, int height)
-{
+QImage blackPicture(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::black);
     return picture;
 }
 
-TEST(GmPreview, StartsWithOneBlankCurrentPageAtZoom100)
-{
+TEST(GmPreview, StartsWithOneBlankCurrentPageAtZoom100) {
     TGmPreview preview;
     EXPECT_EQ(preview.GetNumPages(), 1);
     EXPECT_EQ(preview.GetCurrentPageNum(), 1);
@@ -35,8 +33,7 @@ TEST(GmPreview, StartsWithOneBlankCurrentPageAtZoom100)
     EXPECT_FALSE(preview.Header().Visible);
 }
 
-TEST(GmPreview, ClearLeavesOneBlankPageThatIsCurrent)
-{
+TEST(GmPreview, ClearLeavesOneBlankPageThatIsCurrent) {
     TGmPreview preview;
     preview.GetCanvas()->Draw(10, 10, blackPicture(20, 20));
     preview.NewPage();
@@ -50,8 +47,7 @@ TEST(GmPreview, ClearLeavesOneBlankPageThatIsCurrent)
 
 // Moves on a three-page document; a move to a page outside 1..3 keeps the
 // current page.
-TEST(GmPreview, NavigationOnThreePagesIgnoresMovesOutOfRange)
-{
+TEST(GmPreview, NavigationOnThreePagesIgnoresMovesOutOfRange) {
     using Move = std::function<void(TGmPreview&)>;
     const struct {
         int start;
@@ -85,8 +81,7 @@ TEST(GmPreview, NavigationOnThreePagesIgnoresMovesOutOfRange)
     }
 }
 
-TEST(GmPreview, EveryMoveOnOnePageStaysOnIt)
-{
+TEST(GmPreview, EveryMoveOnOnePageStaysOnIt) {
     TGmPreview preview;
     preview.NextPage();
     preview.LastPage();
@@ -95,8 +90,7 @@ TEST(GmPreview, EveryMoveOnOnePageStaysOnIt)
     EXPECT_EQ(preview.GetCurrentPageNum(), 1);
 }
 
-TEST(GmPreview, CanvasDrawsOnTheCurrentPage)
-{
+TEST(GmPreview, CanvasDrawsOnTheCurrentPage) {
     TGmPreview preview;
     preview.NewPage();
     preview.NewPage();
@@ -107,16 +101,14 @@ TEST(GmPreview, CanvasDrawsOnTheCurrentPage)
     EXPECT_TRUE(preview.Document().Page(3).items.empty());
 }
 
-TEST(GmPreview, ZoomInThirtyTimesFrom100StopsAt400)
-{
+TEST(GmPreview, ZoomInThirtyTimesFrom100StopsAt400) {
     TGmPreview preview;
     for (int i = 0; i < 30; ++i)
         preview.SetZoom(preview.GetZoom() + TGmPreview::ZoomIncrement);
     EXPECT_EQ(preview.GetZoom(), 400);
 }
 
-TEST(GmPreview, SetZoomKeepsWithin5And400)
-{
+TEST(GmPreview, SetZoomKeepsWithin5And400) {
     const struct {
         int requested;
         int expected;
@@ -139,8 +131,7 @@ TEST(GmPreview, SetZoomKeepsWithin5And400)
     }
 }
 
-TEST(GmPreview, TheSheetOnScreenGrowsWithTheZoom)
-{
+TEST(GmPreview, TheSheetOnScreenGrowsWithTheZoom) {
     TGmPreview preview;
     const int at100 = preview.widget()->width();
     preview.SetZoom(200);
@@ -149,13 +140,12 @@ TEST(GmPreview, TheSheetOnScreenGrowsWithTheZoom)
     const int at5 = preview.widget()->width();
     // A4 is 210 mm wide: at 100 % and the screen's dots per inch.
     const double expected100 = 210.0 / 25.4 * preview.widget()->logicalDpiX();
-    EXPECT_NEAR(at100, expected100, 30);   // plus the grey desk around the sheet
+    EXPECT_NEAR(at100, expected100, 30);  // plus the grey desk around the sheet
     EXPECT_NEAR(at200 - at100, expected100, 2);
     EXPECT_LT(at5, at100 / 4);
 }
 
-TEST(GmPreview, MarginsAreSetInMillimetres)
-{
+TEST(GmPreview, MarginsAreSetInMillimetres) {
     TGmPreview preview;
     TGmMargins& margins = preview.GetMargins();
     for (TGmValue* value : {&margins.Left, &margins.Top, &margins.Right, &margins.Bottom})
@@ -171,8 +161,7 @@ TEST(GmPreview, MarginsAreSetInMillimetres)
 }
 
 // A picture's size on paper: its pixels at 96 per inch, times the scale.
-TEST(GmCanvas, DrawSizesPicturesAt96PixelsPerInch)
-{
+TEST(GmCanvas, DrawSizesPicturesAt96PixelsPerInch) {
     const struct {
         int width, height;
         double x, y, scale;
@@ -198,8 +187,7 @@ TEST(GmCanvas, DrawSizesPicturesAt96PixelsPerInch)
     }
 }
 
-TEST(GmCanvas, DrawRefusesPositionsAndScalesThatAreNotNumbers)
-{
+TEST(GmCanvas, DrawRefusesPositionsAndScalesThatAreNotNumbers) {
     TGmPreview preview;
     TGmCanvas& canvas = *preview.GetCanvas();
     const QImage picture = blackPicture(10, 10);
@@ -216,8 +204,7 @@ TEST(GmCanvas, DrawRefusesPositionsAndScalesThatAreNotNumbers)
     EXPECT_TRUE(preview.Document().Page(1).items.empty());
 }
 
-TEST(GmDocument, FooterCaptionsFillThePlaceholders)
-{
+TEST(GmDocument, FooterCaptionsFillThePlaceholders) {
     const struct {
         const char* caption;
         int page, pages;
@@ -225,26 +212,26 @@ TEST(GmDocument, FooterCaptionsFillThePlaceholders)
     } cases[] = {
         {"Page {PAGE} of  {NUMPAGES}", 1, 1, "Page 1 of  1"},
         {"Page {PAGE} of  {NUMPAGES}", 12, 345, "Page 12 of  345"},
-        {"{PAGE}/{PAGE} {NUMPAGES}", 2, 3, "2/2 3"},     // every occurrence
+        {"{PAGE}/{PAGE} {NUMPAGES}", 2, 3, "2/2 3"},  // every occurrence
         {"no placeholders", 2, 3, "no placeholders"},
         {"{page} {NUMPAGE}", 2, 3, "{page} {NUMPAGE}"},  // only the exact names
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GmFillCaption(QString::fromLatin1(c.caption), c.page, c.pages), QString::fromLatin1(c.expected))
+        EXPECT_EQ(GmFillCaption(QString::fromLatin1(c.caption), c.page, c.pages),
+                  QString::fromLatin1(c.expected))
             << c.caption;
 }
 
 // The sheet on screen carries the picture at its place on paper: at zoom 100
 // the picture's corner is 100 mm from the sheet's corner at the screen's
 // dots per inch, and it is 300 px * 25.4 / 96 mm wide.
-TEST(GmPreview, SheetOnScreenShowsThePictureAtItsPlace)
-{
+TEST(GmPreview, SheetOnScreenShowsThePictureAtItsPlace) {
     TGmPreview preview;
     preview.resize(1000, 1300);
     preview.GetCanvas()->Draw(100, 100, blackPicture(300, 120));
     const QImage shot = preview.widget()->grab().toImage();
     const double pixelsPerMm = preview.widget()->logicalDpiX() / 25.4;
-    const int desk = 12;   // the grey border of TGmPageView
+    const int desk = 12;  // the grey border of TGmPageView
     // Look above the footer, inside the sheet.
     const QRect area(desk, desk, qRound(210 * pixelsPerMm), qRound(250 * pixelsPerMm));
     const QRect box = printtest::darkBox(shot, area);
@@ -254,4 +241,4 @@ TEST(GmPreview, SheetOnScreenShowsThePictureAtItsPlace)
     EXPECT_NEAR(box.width(), 79.375 * pixelsPerMm, 1.5);
 }
 
-} // namespace
+}  // namespace

@@ -21,8 +21,7 @@ using printtest::pdfPageCount;
 using printtest::pdfPageText;
 
 // A preview set up as the print preview window sets it up: 5 mm margins.
-void useFiveMillimetreMargins(TGmPreview& preview)
-{
+void useFiveMillimetreMargins(TGmPreview& preview) {
     TGmMargins& margins = preview.GetMargins();
     for (TGmValue* value : {&margins.Left, &margins.Top, &margins.Right, &margins.Bottom})
         value->SetAsMillimeters(5.0);
@@ -33,31 +32,28 @@ void useFiveMillimetreMargins(TGmPreview& preview)
 class PdfPrinterScope {
 public:
     explicit PdfPrinterScope(std::optional<QString> path)
-        : printer(TGmPrinter::Shared()), previousIndex(printer.PrinterIndex())
-    {
-        printer.SetPrinterIndex(static_cast<int>(printer.Printers().size()) - 1);
-        printer.SetPdfPathProvider([path, this] {
+        : m_printer(TGmPrinter::Shared()), m_previousIndex(m_printer.PrinterIndex()) {
+        m_printer.SetPrinterIndex(static_cast<int>(m_printer.Printers().size()) - 1);
+        m_printer.SetPdfPathProvider([path, this] {
             ++asked;
             return path;
         });
     }
-    ~PdfPrinterScope()
-    {
-        printer.SetPdfPathProvider({});
-        printer.SetPrinterIndex(previousIndex);
+    ~PdfPrinterScope() {
+        m_printer.SetPdfPathProvider({});
+        m_printer.SetPrinterIndex(m_previousIndex);
     }
     int asked = 0;
 
 private:
-    TGmPrinter& printer;
-    int previousIndex;
+    TGmPrinter& m_printer;
+    int m_previousIndex;
 };
 
-TEST(GmPagesInRange, KeepsThePagesThatExistInEitherOrder)
-{
+TEST(GmPagesInRange, KeepsThePagesThatExistInEitherOrder) {
     const struct {
         int from, to, pages;
-        int first, last;   // first > last: nothing to print
+        int first, last;  // first > last: nothing to print
         const char* comment;
     } cases[] = {
         {1, 3, 3, 1, 3, "the whole document"},
@@ -86,11 +82,10 @@ TEST(GmPagesInRange, KeepsThePagesThatExistInEitherOrder)
 // Prints a three-page document through the preview's PrintRange on "Print to
 // PDF" and reads back which pages the PDF holds: each page's footer names it,
 // and the footer is all the text there is.
-TEST(GmPreviewPrintRange, PrintsExactlyThePagesThatExistInTheRange)
-{
+TEST(GmPreviewPrintRange, PrintsExactlyThePagesThatExistInTheRange) {
     const struct {
         int from, to;
-        std::vector<int> pages;   // in the order they must appear
+        std::vector<int> pages;  // in the order they must appear
         const char* comment;
     } cases[] = {
         {1, 3, {1, 2, 3}, "the whole document"},
@@ -134,8 +129,7 @@ TEST(GmPreviewPrintRange, PrintsExactlyThePagesThatExistInTheRange)
 // The printed page read from the PDF: the footer's text, and the picture's
 // corner 100 mm from the paper's left and top edges at its natural size.
 // At 254 dots per inch one millimetre is exactly 10 pixels.
-TEST(GmPreviewPrintRange, PrintedPageCarriesThePictureAndTheFooter)
-{
+TEST(GmPreviewPrintRange, PrintedPageCarriesThePictureAndTheFooter) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
     PdfPrinterScope scope(pdf);
@@ -162,19 +156,19 @@ TEST(GmPreviewPrintRange, PrintedPageCarriesThePictureAndTheFooter)
     ASSERT_FALSE(box.isNull());
     // Each edge within a pixel of where it belongs; the right and bottom
     // edges are where the dark pixels end.
-    EXPECT_NEAR(box.left(), 1000, 1);                 // 100 mm
-    EXPECT_NEAR(box.top(), 1000, 1);                  // 100 mm
-    EXPECT_NEAR(box.right() + 1, 1000 + 793.75, 1);   // 300 px * 25.4 / 96 = 79.375 mm
-    EXPECT_NEAR(box.bottom() + 1, 1000 + 317.5, 1);   // 120 px = 31.75 mm
-    EXPECT_EQ(printtest::darkBox(page, QRect(0, 2500, page.width(), 470)).isNull(), false) << "no footer drawn";
+    EXPECT_NEAR(box.left(), 1000, 1);                // 100 mm
+    EXPECT_NEAR(box.top(), 1000, 1);                 // 100 mm
+    EXPECT_NEAR(box.right() + 1, 1000 + 793.75, 1);  // 300 px * 25.4 / 96 = 79.375 mm
+    EXPECT_NEAR(box.bottom() + 1, 1000 + 317.5, 1);  // 120 px = 31.75 mm
+    EXPECT_EQ(printtest::darkBox(page, QRect(0, 2500, page.width(), 470)).isNull(), false)
+        << "no footer drawn";
 }
 
 // The footer's words as pdftotext places them: centred between the 5 mm side
 // margins of A4 (105 mm from the left), resting on the 5 mm bottom margin,
 // one blank after "Page" and two after "of".  Arial's blank is 0.278 em
 // (its metrics, shared by Liberation Sans), so 2.78 pt at 10 pt.
-TEST(GmPreviewPrintRange, FooterIsCentredOnTheBottomMarginWithTwoBlanksBeforeTheCount)
-{
+TEST(GmPreviewPrintRange, FooterIsCentredOnTheBottomMarginWithTwoBlanksBeforeTheCount) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("footer.pdf"));
     PdfPrinterScope scope(pdf);
@@ -197,8 +191,7 @@ TEST(GmPreviewPrintRange, FooterIsCentredOnTheBottomMarginWithTwoBlanksBeforeThe
     EXPECT_GT(words[0].yMax, (297 - 5) * pointsPerMm - 3.0);
 }
 
-TEST(GmPrinter, ListsTheInstalledPrintersThenPrintToPdf)
-{
+TEST(GmPrinter, ListsTheInstalledPrintersThenPrintToPdf) {
     TGmPrinter printer;
     const QStringList installed = QPrinterInfo::availablePrinterNames();
     const QStringList names = printer.Printers();
@@ -216,8 +209,7 @@ TEST(GmPrinter, ListsTheInstalledPrintersThenPrintToPdf)
     }
 }
 
-TEST(GmPrinter, ChoosingAPrinterLastsAndBadIndexesAreRefused)
-{
+TEST(GmPrinter, ChoosingAPrinterLastsAndBadIndexesAreRefused) {
     TGmPrinter printer;
     const int pdfIndex = static_cast<int>(printer.Printers().size()) - 1;
     printer.SetJobSettings({false, QPrinter::DuplexNone, QPrinter::Color});
@@ -233,18 +225,16 @@ TEST(GmPrinter, ChoosingAPrinterLastsAndBadIndexesAreRefused)
     }
 }
 
-TEST(GmPrinter, PdfPrinterWithoutAPathPrintsNothing)
-{
+TEST(GmPrinter, PdfPrinterWithoutAPathPrintsNothing) {
     TGmPrinter printer;
     printer.SetPrinterIndex(static_cast<int>(printer.Printers().size()) - 1);
     TGmDocument document;
-    EXPECT_EQ(printer.Print(document, 1, 1), 0);   // no callback
+    EXPECT_EQ(printer.Print(document, 1, 1), 0);  // no callback
     printer.SetPdfPathProvider([] { return std::nullopt; });
-    EXPECT_EQ(printer.Print(document, 1, 1), 0);   // the user cancelled
+    EXPECT_EQ(printer.Print(document, 1, 1), 0);  // the user cancelled
 }
 
-TEST(GmPrinter, PdfFileIsReplacedOnlyWhenComplete)
-{
+TEST(GmPrinter, PdfFileIsReplacedOnlyWhenComplete) {
     QTemporaryDir dir;
     TGmPrinter printer;
     printer.SetPrinterIndex(static_cast<int>(printer.Printers().size()) - 1);
@@ -272,4 +262,4 @@ TEST(GmPrinter, PdfFileIsReplacedOnlyWhenComplete)
     EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::ReadOther);
 }
 
-} // namespace
+}  // namespace

@@ -30,8 +30,7 @@ using Keys = std::vector<std::pair<std::string, std::string>>;
 
 // The keys of one section of INI text, in file order, read without the
 // library that wrote them: "[name]" starts a section, "key=value" is a key.
-Keys iniSection(const std::string& text, const std::string& name)
-{
+Keys iniSection(const std::string& text, const std::string& name) {
     Keys keys;
     bool inside = false;
     std::size_t at = 0;
@@ -62,8 +61,7 @@ struct Buttons {
     bool operator==(const Buttons&) const = default;
 };
 
-void PrintTo(const Buttons& b, std::ostream* os)
-{
+void PrintTo(const Buttons& b, std::ostream* os) {
     *os << "First " << b.first << ", Prev " << b.previous << ", Next " << b.next << ", Last " << b.last;
 }
 
@@ -74,8 +72,7 @@ protected:
     void TearDown() override { TLForm::setLanguageFilePath({}); }
 
     // A window as the print command shows it: built, then shown.
-    std::unique_ptr<TPrintPreviewForm> openWindow(int extraPages = 0)
-    {
+    std::unique_ptr<TPrintPreviewForm> openWindow(int extraPages = 0) {
         auto window = std::make_unique<TPrintPreviewForm>(desktop);
         for (int i = 0; i < extraPages; ++i)
             window->GmPreview1->NewPage();
@@ -83,15 +80,13 @@ protected:
         return window;
     }
 
-    static Buttons buttons(const TPrintPreviewForm& window)
-    {
+    static Buttons buttons(const TPrintPreviewForm& window) {
         return {window.uFirst->isEnabled(), window.uPrevious->isEnabled(), window.uNext->isEnabled(),
                 window.uLast->isEnabled()};
     }
 
     // Presses a key in the From box as the keyboard would.
-    static void press(TPrintPreviewForm& window, int key, const QString& text)
-    {
+    static void press(TPrintPreviewForm& window, int key, const QString& text) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(window.fromPage, &down);
         QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -99,8 +94,7 @@ protected:
     }
     static void pressEnter(TPrintPreviewForm& window) { press(window, Qt::Key_Return, QStringLiteral("\r")); }
 
-    static int entryOf(const TPrintPreviewForm& window, const QString& name)
-    {
+    static int entryOf(const TPrintPreviewForm& window, const QString& name) {
         return window.printer->findText(name, Qt::MatchExactly);
     }
 
@@ -108,8 +102,7 @@ protected:
     FakeDesktop desktop;
 };
 
-TEST_F(PrintPreviewFormTest, FreshWindowShowsOnePageAndTheCurrentPrinter)
-{
+TEST_F(PrintPreviewFormTest, FreshWindowShowsOnePageAndTheCurrentPrinter) {
     auto window = std::make_unique<TPrintPreviewForm>(desktop);
     // As designed, before the window is shown.
     EXPECT_EQ(window->statusPanelText(0), QStringLiteral("Total 30 Page"));
@@ -153,9 +146,10 @@ TEST_F(PrintPreviewFormTest, FreshWindowShowsOnePageAndTheCurrentPrinter)
 
     // The From box holds the focus; Tab walks the designed order.
     EXPECT_EQ(window->focusWidget(), window->fromPage);
-    const std::vector<QWidget*> tabOrder = {window->fromPage, window->toPage, window->uFirst,  window->uPrevious,
-                                            window->uNext,    window->uLast,  window->zoomIn,  window->zoomOut,
-                                            window->printer,  window->Button1, window->printButton};
+    const std::vector<QWidget*> tabOrder = {window->fromPage,  window->toPage,     window->uFirst,
+                                            window->uPrevious, window->uNext,      window->uLast,
+                                            window->zoomIn,    window->zoomOut,    window->printer,
+                                            window->Button1,   window->printButton};
     QWidget* at = window->fromPage;
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         do
@@ -166,12 +160,11 @@ TEST_F(PrintPreviewFormTest, FreshWindowShowsOnePageAndTheCurrentPrinter)
     }
 }
 
-TEST_F(PrintPreviewFormTest, EnterInTheFromBoxJumpsOrSaysWhyNot)
-{
+TEST_F(PrintPreviewFormTest, EnterInTheFromBoxJumpsOrSaysWhyNot) {
     const struct {
         const char* typed;
         std::vector<std::string> messages;
-        bool selected;   // text selected and focus taken back
+        bool selected;  // text selected and focus taken back
         const char* comment;
     } cases[] = {
         {"0", {"Page cannot be negative."}, true, "page numbers start at 1"},
@@ -203,9 +196,8 @@ TEST_F(PrintPreviewFormTest, EnterInTheFromBoxJumpsOrSaysWhyNot)
     }
 }
 
-TEST_F(PrintPreviewFormTest, TypingWithoutEnterChangesOnlyTheBox)
-{
-    auto window = openWindow(2);   // three pages, on page 1
+TEST_F(PrintPreviewFormTest, TypingWithoutEnterChangesOnlyTheBox) {
+    auto window = openWindow(2);  // three pages, on page 1
     window->fromPage->setFocus();
     window->fromPage->end(false);
     const Buttons before = buttons(*window);
@@ -222,8 +214,7 @@ TEST_F(PrintPreviewFormTest, TypingWithoutEnterChangesOnlyTheBox)
     EXPECT_EQ(key, '7') << "other characters pass unchanged";
 }
 
-TEST_F(PrintPreviewFormTest, ThreePagesEnableTheButtonsThatLeadSomewhere)
-{
+TEST_F(PrintPreviewFormTest, ThreePagesEnableTheButtonsThatLeadSomewhere) {
     auto window = openWindow(2);
     EXPECT_EQ(window->statusPanelText(0), QStringLiteral("Total Page: 3"));
     EXPECT_EQ(window->toPage->text(), QStringLiteral("3"));
@@ -275,17 +266,15 @@ TEST_F(PrintPreviewFormTest, ThreePagesEnableTheButtonsThatLeadSomewhere)
     EXPECT_EQ(window->GmPreview1->GetCurrentPageNum(), 2);
 }
 
-TEST_F(PrintPreviewFormTest, LastOnOnePageLeavesFirstAndPrevAsTheyWere)
-{
+TEST_F(PrintPreviewFormTest, LastOnOnePageLeavesFirstAndPrevAsTheyWere) {
     auto window = openWindow();
-    window->uFirst->setEnabled(true);   // whatever state they had
+    window->uFirst->setEnabled(true);  // whatever state they had
     window->uLastClick();
     EXPECT_EQ(buttons(*window), (Buttons{true, false, false, false}));
     EXPECT_EQ(window->statusPanelText(1), QStringLiteral("Page: 1"));
 }
 
-TEST_F(PrintPreviewFormTest, ZoomStepsByTenBetween10And400)
-{
+TEST_F(PrintPreviewFormTest, ZoomStepsByTenBetween10And400) {
     auto window = openWindow();
     for (int i = 0; i < 30; ++i)
         window->zoomIn->click();
@@ -305,8 +294,7 @@ TEST_F(PrintPreviewFormTest, ZoomStepsByTenBetween10And400)
 
 // The To box is emptied, so Print chooses the printer and then stops at the
 // conversion: nothing reaches a real printer.
-TEST_F(PrintPreviewFormTest, ChosenPrinterStaysCurrentForLaterWindows)
-{
+TEST_F(PrintPreviewFormTest, ChosenPrinterStaysCurrentForLaterWindows) {
     TGmPrinter& shared = TGmPrinter::Shared();
     const int entries = static_cast<int>(shared.Printers().size()) + 1;
     for (int k = entries - 1; k >= 1; --k) {
@@ -336,8 +324,7 @@ TEST_F(PrintPreviewFormTest, ChosenPrinterStaysCurrentForLaterWindows)
     EXPECT_EQ(openWindow()->printer->currentIndex(), current + 1);
 }
 
-TEST_F(PrintPreviewFormTest, BadPageNumbersStopPrintToBeforeFrom)
-{
+TEST_F(PrintPreviewFormTest, BadPageNumbersStopPrintToBeforeFrom) {
     const struct {
         const char* from;
         const char* to;
@@ -356,13 +343,14 @@ TEST_F(PrintPreviewFormTest, BadPageNumbersStopPrintToBeforeFrom)
         desktop.saveRequests.clear();
         desktop.saveAnswers = {(folder / "never.pdf").string()};
         auto window = openWindow();
-        window->printer->setCurrentIndex(window->printer->count() - 1);   // Print to PDF
+        window->printer->setCurrentIndex(window->printer->count() - 1);  // Print to PDF
         window->fromPage->setText(QString::fromLatin1(c.from));
         window->toPage->setText(QString::fromLatin1(c.to));
         window->printButton->click();
         EXPECT_EQ(desktop.errors, std::vector<std::string>{c.error}) << c.comment;
         EXPECT_TRUE(desktop.saveRequests.empty()) << c.comment;
-        EXPECT_TRUE(shared.IsPdfPrinter()) << "the printer is chosen before the numbers are read: " << c.comment;
+        EXPECT_TRUE(shared.IsPdfPrinter())
+            << "the printer is chosen before the numbers are read: " << c.comment;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "never.pdf"));
 }
@@ -371,8 +359,7 @@ TEST_F(PrintPreviewFormTest, BadPageNumbersStopPrintToBeforeFrom)
 // corner, Print on "Print to PDF", the file named through the desktop, and
 // the PDF read back by poppler.  At 254 dots per inch a millimetre is 10
 // pixels; 300 pixels at 96 per inch are 79.375 mm.
-TEST_F(PrintPreviewFormTest, PrintToPdfWritesTheShownPage)
-{
+TEST_F(PrintPreviewFormTest, PrintToPdfWritesTheShownPage) {
     const std::string pdf = (folder / "label.pdf").string();
     desktop.saveAnswers = {pdf};
     auto window = std::make_unique<TPrintPreviewForm>(desktop);
@@ -408,13 +395,12 @@ TEST_F(PrintPreviewFormTest, PrintToPdfWritesTheShownPage)
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
-TEST_F(PrintPreviewFormTest, ClosedWindowLeavesThePrinterNoDesktopToCall)
-{
+TEST_F(PrintPreviewFormTest, ClosedWindowLeavesThePrinterNoDesktopToCall) {
     {
         auto window = openWindow();
         window->printer->setCurrentIndex(entryOf(*window, TGmPrinter::PdfPrinterName()));
         window->toPage->clear();
-        window->printButton->click();   // chooses the PDF printer only
+        window->printButton->click();  // chooses the PDF printer only
     }
     TGmDocument document;
     desktop.saveAnswers = {(folder / "late.pdf").string()};
@@ -422,8 +408,7 @@ TEST_F(PrintPreviewFormTest, ClosedWindowLeavesThePrinterNoDesktopToCall)
     EXPECT_TRUE(desktop.saveRequests.empty());
 }
 
-TEST_F(PrintPreviewFormTest, CloseAndTheCloseBoxEndWithCancel)
-{
+TEST_F(PrintPreviewFormTest, CloseAndTheCloseBoxEndWithCancel) {
     auto window = openWindow();
     window->Button1->click();
     EXPECT_FALSE(window->isVisible());
@@ -435,8 +420,7 @@ TEST_F(PrintPreviewFormTest, CloseAndTheCloseBoxEndWithCancel)
     EXPECT_EQ(other->result(), 2);
 }
 
-TEST_F(PrintPreviewFormTest, FirstRunWritesTheTwelveCaptionsInDesignOrder)
-{
+TEST_F(PrintPreviewFormTest, FirstRunWritesTheTwelveCaptionsInDesignOrder) {
     openWindow().reset();
     const Keys expected = {
         {"Caption", "Print Form"}, {"Label11", "Printer:"}, {"Label1", "Print Page From:"},
@@ -458,4 +442,4 @@ TEST_F(PrintPreviewFormTest, FirstRunWritesTheTwelveCaptionsInDesignOrder)
     EXPECT_EQ(window->fromPage->text(), QStringLiteral("1"));
 }
 
-} // namespace
+}  // namespace

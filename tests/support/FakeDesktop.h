@@ -20,12 +20,12 @@ public:
     std::vector<std::string> errors;
     std::vector<std::string> openedDocuments;
     std::vector<SaveFileRequest> saveRequests;
-    std::vector<TFont> fontRequests;      // the initial font of each font dialog
-    std::vector<QString> modalWindows;    // objectName of each window shown modally
+    std::vector<TFont> fontRequests;    // the initial font of each font dialog
+    std::vector<QString> modalWindows;  // objectName of each window shown modally
     std::vector<QImage> clipboardImages;
 
-    std::deque<std::optional<TFont>> fontAnswers;          // empty: Cancel
-    std::deque<std::optional<std::string>> saveAnswers;    // empty: Cancel
+    std::deque<std::optional<TFont>> fontAnswers;        // empty: Cancel
+    std::deque<std::optional<std::string>> saveAnswers;  // empty: Cancel
     bool clipboardAvailable = true;
     // Runs while a window is shown modally (for example to press its
     // buttons); the window is closed afterwards if it is still open.

@@ -36,6 +36,9 @@ struct FakeSettingsControls : SettingsControls {
     std::string line2Text() const override { return line2; }
     void setLine2Text(const std::string& t) override { line2 = t; }
     TFont font(SettingsFont w) const override { return fonts[int(w)]; }
-    void setFont(SettingsFont w, const TFont& f) override { fonts[int(w)] = f; ++fontsSet; }
+    void setFont(SettingsFont w, const TFont& f) override {
+        fonts[int(w)] = f;
+        ++fontsSet;
+    }
     void setShowTextFont(const TFont& f) override { showTextFont = f; }
 };

@@ -10,15 +10,16 @@
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+        if (!QApplication::instance())
+            m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override { m_app.reset(); }
 
 private:
-    int argc_ = 1;
-    char name_[16] = "halvex-tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
+    int m_argc = 1;
+    char m_name[16] = "halvex-tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_app;
 };
 
 inline ::testing::Environment* const qtApplicationEnvironment =

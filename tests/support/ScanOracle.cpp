@@ -12,8 +12,7 @@
 
 namespace oracle {
 
-GrayImage renderModules(const TKelBarcode& barcode, const std::string& modules, int quiet,
-                        int height) {
+GrayImage renderModules(const TKelBarcode& barcode, const std::string& modules, int quiet, int height) {
     std::vector<std::pair<int, TBarLineType>> elements;
     int total = 0;
     for (char code : modules) {
@@ -127,8 +126,8 @@ std::optional<std::vector<std::string>> zintRows(int symbology, const std::strin
     for (char c : extraArgs)
         if (c == '\'' || c == ';' || c == '|' || c == '&' || c == '`' || c == '$')
             return std::nullopt;
-    const std::string command = "zint --dump -b " + std::to_string(symbology) + " " + extraArgs +
-                                " -d '" + data + "' 2>/dev/null";
+    const std::string command =
+        "zint --dump -b " + std::to_string(symbology) + " " + extraArgs + " -d '" + data + "' 2>/dev/null";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

@@ -21,15 +21,15 @@ struct GrayImage {
 // One column per width unit (widths from the barcode's ModuleWidths after
 // MakeData), `height` rows; half bars fill the top 2/5.  `quiet` white
 // units are added left and right, and a few rows above and below.
-GrayImage renderModules(const TKelBarcode& barcode, const std::string& modules,
-                        int quiet = 20, int height = 60);
+GrayImage renderModules(const TKelBarcode& barcode, const std::string& modules, int quiet = 20,
+                        int height = 60);
 
 // Scales an image up by whole pixels (decoders like 2+ pixels a module).
 GrayImage scale(const GrayImage& image, int factor);
 
 struct Decoded {
-    std::string text;          // decoded bytes
-    std::string symbology;     // zxing: symbology identifier ("]C1"); zbar: type name
+    std::string text;       // decoded bytes
+    std::string symbology;  // zxing: symbology identifier ("]C1"); zbar: type name
 };
 
 // zxing-cpp with the given formats, trying harder; nullopt when it reads nothing.

@@ -13,26 +13,27 @@ class TempDir {
 public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "halvex-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
     }
     ~TempDir() {
         std::error_code ec;
-        for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+        for (auto& entry : std::filesystem::recursive_directory_iterator(m_path, ec))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::add, ec);
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(m_path, ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 inline std::string readFile(const std::filesystem::path& path) {
@@ -43,15 +44,4 @@ inline std::string readFile(const std::filesystem::path& path) {
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// Whether this process can create files in a folder whose write bits are
-// cleared (true for root, which ignores them).
-inline bool writeBitsAreIgnored(const std::filesystem::path& readOnlyFolder) {
-    std::filesystem::path probe = readOnlyFolder / ".probe";
-    std::ofstream out(probe);
-    bool wrote = bool(out);
-    out.close();
-    if (wrote) std::filesystem::remove(probe);
-    return wrote;
 }

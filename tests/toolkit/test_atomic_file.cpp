@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "AsNobody.h"
 #include "AtomicFile.h"
 #include "TempDir.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -37,7 +39,7 @@ TEST(AtomicFile, CreatesANewFileWithTheUsualPermissions) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(modeOf(dir / "new.cfg"), 0666 & ~mask);
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"new.cfg"});   // no temporary left
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"new.cfg"});  // no temporary left
 }
 
 TEST(AtomicFile, ReplacesAFileAndKeepsItsPermissions) {
@@ -75,21 +77,23 @@ TEST(AtomicFile, FailsWithoutTouchingAnythingWhenTheFolderCannotTakeAFile) {
 }
 
 TEST(AtomicFile, LeavesTheOldFileInAReadOnlyFolder) {
+    if (rerunAsNobody())
+        return;
     TempDir dir;
     fs::create_directory(dir / "ro");
     writeFile(dir / "ro" / "keep.cfg", "precious");
     fs::permissions(dir / "ro", fs::perms(0555));
-    if (writeBitsAreIgnored(dir / "ro")) GTEST_SKIP() << "write bits do not bind this user (root)";
     EXPECT_FALSE(writeFileAtomically(dir / "ro" / "keep.cfg", "new"));
     EXPECT_EQ(readFile(dir / "ro" / "keep.cfg"), "precious");
     EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"keep.cfg"});
 }
 
 TEST(AtomicFile, RefusesToReplaceAReadOnlyFile) {
+    if (rerunAsNobody())
+        return;
     TempDir dir;
     writeFile(dir / "ro.cfg", "precious");
     fs::permissions(dir / "ro.cfg", fs::perms(0444));
-    if (::access((dir / "ro.cfg").c_str(), W_OK) == 0) GTEST_SKIP() << "write bits do not bind this user (root)";
     EXPECT_FALSE(writeFileAtomically(dir / "ro.cfg", "new"));
     EXPECT_EQ(readFile(dir / "ro.cfg"), "precious");
 }

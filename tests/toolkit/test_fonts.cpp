@@ -11,13 +11,13 @@
 TEST(FontMapping, WindowsFacesResolveToInstalledSubstitutes) {
     // Liberation faces are metric-compatible with the Windows core fonts
     // (fonts-liberation); MS Sans Serif and Century Gothic have fixed stand-ins.
-    struct Row { const char* name; const char* family; } rows[] = {
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Arial", "Liberation Sans"},
-        {"arial", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-        {"Century Gothic", "URW Gothic"},
+    struct Row {
+        const char* name;
+        const char* family;
+    } rows[] = {
+        {"MS Sans Serif", "Liberation Sans"}, {"Arial", "Liberation Sans"},
+        {"arial", "Liberation Sans"},         {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},   {"Century Gothic", "URW Gothic"},
         {"DejaVu Sans", "DejaVu Sans"},
     };
     for (const Row& row : rows) {

@@ -16,7 +16,7 @@ struct RecordFields {
     std::int32_t height = 0, width = 0, escapement = 0, orientation = 0, weight = 400;
     std::uint8_t italic = 0, underline = 0, strikeOut = 0, charSet = 0;
     std::uint8_t outPrecision = 0, clipPrecision = 0, quality = 0, pitchAndFamily = 0;
-    std::string face;   // up to 32 bytes, copied as is
+    std::string face;  // up to 32 bytes, copied as is
 };
 
 void putLong(LogFontBytes& b, std::size_t at, std::int32_t v) {
@@ -58,32 +58,54 @@ TEST(LogFont, ReadsEachFieldOfARecord) {
         RecordFields fields;
         TFont expected;
     };
-    const std::string face32(32, 'F');   // fills the field without a NUL
+    const std::string face32(32, 'F');  // fills the field without a NUL
     const Case cases[] = {
         // The window's design font: MS Sans Serif, 16-pixel characters, regular, default charset.
-        {"design font", {.height = -16, .charSet = 1, .face = "MS Sans Serif"},
+        {"design font",
+         {.height = -16, .charSet = 1, .face = "MS Sans Serif"},
          {.Name = "MS Sans Serif", .Height = -16}},
         // FW_BOLD is 700; FW_SEMIBOLD (600) is not bold, FW_HEAVY (900) is.
-        {"weight 700", {.height = -13, .weight = 700, .face = "Arial"}, {.Name = "Arial", .Height = -13, .Bold = true, .Charset = 0}},
-        {"weight 600", {.height = -13, .weight = 600, .face = "Arial"}, {.Name = "Arial", .Height = -13, .Charset = 0}},
-        {"weight 900", {.height = -13, .weight = 900, .face = "Arial"}, {.Name = "Arial", .Height = -13, .Bold = true, .Charset = 0}},
+        {"weight 700",
+         {.height = -13, .weight = 700, .face = "Arial"},
+         {.Name = "Arial", .Height = -13, .Bold = true, .Charset = 0}},
+        {"weight 600",
+         {.height = -13, .weight = 600, .face = "Arial"},
+         {.Name = "Arial", .Height = -13, .Charset = 0}},
+        {"weight 900",
+         {.height = -13, .weight = 900, .face = "Arial"},
+         {.Name = "Arial", .Height = -13, .Bold = true, .Charset = 0}},
         // Style bytes count only when exactly 1.
-        {"styles 1", {.height = -20, .italic = 1, .underline = 1, .strikeOut = 1, .face = "Tahoma"},
-         {.Name = "Tahoma", .Height = -20, .Italic = true, .Underline = true, .StrikeOut = true, .Charset = 0}},
-        {"styles 255", {.height = -20, .italic = 255, .underline = 2, .strikeOut = 255, .face = "Tahoma"},
+        {"styles 1",
+         {.height = -20, .italic = 1, .underline = 1, .strikeOut = 1, .face = "Tahoma"},
+         {.Name = "Tahoma",
+          .Height = -20,
+          .Italic = true,
+          .Underline = true,
+          .StrikeOut = true,
+          .Charset = 0}},
+        {"styles 255",
+         {.height = -20, .italic = 255, .underline = 2, .strikeOut = 255, .face = "Tahoma"},
          {.Name = "Tahoma", .Height = -20, .Charset = 0}},
         // Low nibble of lfPitchAndFamily: FIXED_PITCH 1, VARIABLE_PITCH 2; the family nibble is ignored.
-        {"FF_MODERN|FIXED_PITCH", {.height = -12, .charSet = 238, .pitchAndFamily = 0x31, .face = "Courier New"},
+        {"FF_MODERN|FIXED_PITCH",
+         {.height = -12, .charSet = 238, .pitchAndFamily = 0x31, .face = "Courier New"},
          {.Name = "Courier New", .Height = -12, .Charset = 238, .Pitch = TFontPitch::fpFixed}},
-        {"FF_SWISS|VARIABLE_PITCH", {.height = -12, .pitchAndFamily = 0x22, .face = "Arial"},
+        {"FF_SWISS|VARIABLE_PITCH",
+         {.height = -12, .pitchAndFamily = 0x22, .face = "Arial"},
          {.Name = "Arial", .Height = -12, .Charset = 0, .Pitch = TFontPitch::fpVariable}},
-        {"pitch nibble 3", {.height = -12, .pitchAndFamily = 0x03, .face = "Arial"}, {.Name = "Arial", .Height = -12, .Charset = 0}},
+        {"pitch nibble 3",
+         {.height = -12, .pitchAndFamily = 0x03, .face = "Arial"},
+         {.Name = "Arial", .Height = -12, .Charset = 0}},
         // A positive height is a cell height and is kept as is.
         {"cell height", {.height = 19, .face = "Verdana"}, {.Name = "Verdana", .Height = 19, .Charset = 0}},
         // A face without NUL is cut to the 31 characters LOGFONTA allows.
-        {"32-byte face", {.height = -16, .face = face32}, {.Name = std::string(31, 'F'), .Height = -16, .Charset = 0}},
+        {"32-byte face",
+         {.height = -16, .face = face32},
+         {.Name = std::string(31, 'F'), .Height = -16, .Charset = 0}},
         // Latin-1 bytes in a face name survive.
-        {"Latin-1 face", {.height = -16, .face = "Caf\xE9 Sans"}, {.Name = "Caf\xE9 Sans", .Height = -16, .Charset = 0}},
+        {"Latin-1 face",
+         {.height = -16, .face = "Caf\xE9 Sans"},
+         {.Name = "Caf\xE9 Sans", .Height = -16, .Charset = 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -107,8 +129,13 @@ TEST(LogFont, FaceNamesAreCutAndNulTerminated) {
 TEST(LogFont, EveryStyleAndPitchSurvivesAWriteAndARead) {
     for (int mask = 0; mask < 16; ++mask) {
         for (TFontPitch pitch : {TFontPitch::fpDefault, TFontPitch::fpVariable, TFontPitch::fpFixed}) {
-            TFont font{.Name = "Century Gothic", .Height = -21, .Bold = bool(mask & 1), .Italic = bool(mask & 2),
-                       .Underline = bool(mask & 4), .StrikeOut = bool(mask & 8), .Charset = 161,
+            TFont font{.Name = "Century Gothic",
+                       .Height = -21,
+                       .Bold = bool(mask & 1),
+                       .Italic = bool(mask & 2),
+                       .Underline = bool(mask & 4),
+                       .StrikeOut = bool(mask & 8),
+                       .Charset = 161,
                        .Pitch = pitch};
             SCOPED_TRACE(mask);
             EXPECT_EQ(fontOf(encodeLogFont(logFontFromFont(font))), font);
@@ -120,19 +147,28 @@ TEST(LogFont, EveryStyleAndPitchSurvivesAWriteAndARead) {
 
 TEST(StoredFont, AnUnchangedFontIsWrittenBackAsRead) {
     // Fields TFont does not carry, and bytes after the face's NUL.
-    RecordFields odd{.height = -15, .width = 7, .escapement = 900, .orientation = 900, .weight = 600,
-                     .italic = 2, .charSet = 204, .outPrecision = 3, .clipPrecision = 2, .quality = 5,
-                     .pitchAndFamily = 0x32, .face = std::string("Arial\0junk", 10)};
+    RecordFields odd{.height = -15,
+                     .width = 7,
+                     .escapement = 900,
+                     .orientation = 900,
+                     .weight = 600,
+                     .italic = 2,
+                     .charSet = 204,
+                     .outPrecision = 3,
+                     .clipPrecision = 2,
+                     .quality = 5,
+                     .pitchAndFamily = 0x32,
+                     .face = std::string("Arial\0junk", 10)};
     LogFontBytes read = record(odd);
     StoredFont stored(read);
 
     TFont current = stored.font();
     EXPECT_EQ(stored.bytesFor(current), read);
 
-    current.Color = 0xFF0000;   // colour lives outside the record
+    current.Color = 0xFF0000;  // colour lives outside the record
     EXPECT_EQ(stored.bytesFor(current), read);
 
-    current.Bold = true;        // a real change: a fresh record
+    current.Bold = true;  // a real change: a fresh record
     EXPECT_EQ(stored.bytesFor(current),
               record({.height = -15, .weight = 700, .charSet = 204, .pitchAndFamily = 2, .face = "Arial"}));
 }

@@ -50,7 +50,9 @@ void setUp(TKelBarcode& b, int left, int top, int height, double angle) {
     b.SetColorBar(kBar);
 }
 
-TColor colourOf(TBarLineType kind) { return kind == TBarLineType::white ? kSpace : kBar; }
+TColor colourOf(TBarLineType kind) {
+    return kind == TBarLineType::white ? kSpace : kBar;
+}
 
 // Every pixel must be `expected(x, y)`; reports the first few mismatches.
 template <typename Expected>
@@ -77,10 +79,12 @@ TEST(QtCanvasBars, RightAnglesCoverEachModuleExactly) {
         QPoint (*place)(int x, int y, int w);
         const char* comment;
     } rows[] = {
-        {0, [](int x, int y, int) { return QPoint(left + x, top + y); }, "module k fills Left+x_k..+w-1, Top..Top+H"},
+        {0, [](int x, int y, int) { return QPoint(left + x, top + y); },
+         "module k fills Left+x_k..+w-1, Top..Top+H"},
         {90, [](int x, int y, int w) { return QPoint(left + y, top + w - x); }, "code reads bottom to top"},
         {180, [](int x, int y, int w) { return QPoint(left + w - x, top + height - y); }, "upside down"},
-        {270, [](int x, int y, int) { return QPoint(left + height - y, top + x); }, "code reads top to bottom"},
+        {270, [](int x, int y, int) { return QPoint(left + height - y, top + x); },
+         "code reads top to bottom"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
@@ -92,14 +96,16 @@ TEST(QtCanvasBars, RightAnglesCoverEachModuleExactly) {
             QtCanvas canvas(image);
             b.DrawBarcode(canvas);
         }
-        std::vector<TColor> expected(static_cast<std::size_t>(image.width()) * image.height(), kUntouched & 0xFFFFFF);
+        std::vector<TColor> expected(static_cast<std::size_t>(image.width()) * image.height(),
+                                     kUntouched & 0xFFFFFF);
         for (const Module& m : modulesOf(b))
             for (int x = m.x; x < m.x + m.w; ++x)
                 for (int y = 0; y <= height; ++y) {
                     const QPoint p = row.place(x, y, w);
                     expected[static_cast<std::size_t>(p.y()) * image.width() + p.x()] = colourOf(m.kind);
                 }
-        expectPixels(image, [&](int x, int y) { return expected[static_cast<std::size_t>(y) * image.width() + x]; });
+        expectPixels(image,
+                     [&](int x, int y) { return expected[static_cast<std::size_t>(y) * image.width() + x]; });
     }
 }
 
@@ -119,11 +125,16 @@ TEST(QtCanvasBars, HalfBarsHangFromTheTopAndLeaveTheRestUntouched) {
     expectPixels(image, [](int x, int y) -> TColor {
         const bool full = y >= 6 && y <= 31;
         const bool half = y >= 6 && y <= 16;
-        if (x >= 4 && x <= 6 && full) return kBar;
-        if (x >= 7 && x <= 9 && half) return kBar;
-        if (x >= 10 && x <= 12 && full) return kSpace;
-        if (x >= 13 && x <= 18 && half) return kBar;
-        if (x >= 19 && x <= 21 && full) return kBar;
+        if (x >= 4 && x <= 6 && full)
+            return kBar;
+        if (x >= 7 && x <= 9 && half)
+            return kBar;
+        if (x >= 10 && x <= 12 && full)
+            return kSpace;
+        if (x >= 13 && x <= 18 && half)
+            return kBar;
+        if (x >= 19 && x <= 21 && full)
+            return kBar;
         return kUntouched & 0xFFFFFF;
     });
 }
@@ -178,7 +189,10 @@ TEST(QtCanvasText, SixPositionsOnWhiteBoxes) {
     // relative to the bars is what each position promises.  Bars are green
     // and blue (Color is not white), so white pixels belong to the box.
     constexpr int left = 40, top = 30, height = 20;
-    struct Row { TShowTextPosition pos; const char* comment; } rows[] = {
+    struct Row {
+        TShowTextPosition pos;
+        const char* comment;
+    } rows[] = {
         {stpTopLeft, "box's top-left on the bars' top-left"},
         {stpTopRight, "box's top-right on the bars' top-right"},
         {stpTopCenter, "centred over the top rows"},
@@ -222,9 +236,10 @@ TEST(QtCanvasText, SixPositionsOnWhiteBoxes) {
         }
         // Bottom positions leave the bars whole: the row above the box is a
         // bar row in bar or space colours only.
-        if (bottom)
+        if (bottom) {
             for (int x = box.left(); x <= box.right(); ++x)
                 EXPECT_NE(colourAt(image, x, top + height), clWhite);
+        }
     }
 }
 

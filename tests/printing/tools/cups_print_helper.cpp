@@ -12,23 +12,22 @@
 //       a footer as wide as "Page 1 of  1" in Arial 10 pt centred on the page.
 //       The text cannot be read back once the spooler's PostScript step has
 //       rewritten the fonts, so its extent stands for it.
-#include "PrintPreviewForm.h"
 #include "../../support/FakeDesktop.h"
+#include "PrintPreviewForm.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-QRect darkBox(const QImage& image, QRect area)
-{
+QRect darkBox(const QImage& image, QRect area) {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     area &= grey.rect();
     int left = area.right() + 1, right = area.left() - 1, top = area.bottom() + 1, bottom = area.top() - 1;
@@ -41,8 +40,7 @@ QRect darkBox(const QImage& image, QRect area)
     return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-int print(const QString& queue)
-{
+int print(const QString& queue) {
     // The window writes its captions on closing; keep them out of the build.
     QTemporaryDir languageFolder;
     TLForm::setLanguageFilePath(languageFolder.filePath(QStringLiteral("HalvexBarcode.INI")).toStdString());
@@ -58,8 +56,8 @@ int print(const QString& queue)
         QStringList entries;
         for (int i = 0; i < window.printer->count(); ++i)
             entries << window.printer->itemText(i);
-        std::fprintf(stderr, "the window lists no installed printer named %s; its list: %s\n", qPrintable(queue),
-                     qPrintable(entries.join(QStringLiteral(", "))));
+        std::fprintf(stderr, "the window lists no installed printer named %s; its list: %s\n",
+                     qPrintable(queue), qPrintable(entries.join(QStringLiteral(", "))));
         return 1;
     }
     window.printer->setCurrentIndex(entry);
@@ -75,8 +73,7 @@ int print(const QString& queue)
     return desktop.errors.empty() && desktop.messages.empty() && current == queue ? 0 : 1;
 }
 
-int check(const QString& file)
-{
+int check(const QString& file) {
     const QImage page(file);
     if (page.isNull()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
@@ -85,7 +82,8 @@ int check(const QString& file)
     int faults = 0;
     auto expect = [&faults](const char* what, double seen, double wanted, double tolerance) {
         const bool ok = std::abs(seen - wanted) <= tolerance;
-        std::printf("%-28s %8.2f  (wanted %.2f +- %.2f)%s\n", what, seen, wanted, tolerance, ok ? "" : "  WRONG");
+        std::printf("%-28s %8.2f  (wanted %.2f +- %.2f)%s\n", what, seen, wanted, tolerance,
+                    ok ? "" : "  WRONG");
         faults += ok ? 0 : 1;
     };
     // 254 dots per inch: 10 pixels a millimetre.
@@ -111,10 +109,9 @@ int check(const QString& file)
     return faults == 0 ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -22,7 +22,8 @@ constexpr double kPixelsPerMillimetre = 2.83;
 // A font's size in points at 96 pixels per inch, as the font reports it;
 // computed in double so that no Height can overflow.
 long long pointSize(const TFont& font) {
-    return static_cast<long long>(std::nearbyint(-static_cast<double>(font.Height) * 72.0 / ScreenPixelsPerInch));
+    return static_cast<long long>(
+        std::nearbyint(-static_cast<double>(font.Height) * 72.0 / ScreenPixelsPerInch));
 }
 
 [[noreturn]] void failSize(long long width, long long height) {

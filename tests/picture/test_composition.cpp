@@ -58,8 +58,8 @@ TEST(Composition, DefaultPicture) {
     const PictureInputs inputs;
     const QImage picture = composePicture(inputs);
     ASSERT_EQ(picture.size(), QSize(123, 80));
-    EXPECT_EQ(colourAt(picture, 0, 0), clBlack);   // start character's first bar
-    EXPECT_EQ(colourAt(picture, 0, 56), clBlack);  // bars reach row Hb
+    EXPECT_EQ(colourAt(picture, 0, 0), clBlack);     // start character's first bar
+    EXPECT_EQ(colourAt(picture, 0, 56), clBlack);    // bars reach row Hb
     EXPECT_EQ(colourAt(picture, 122, 56), clBlack);  // stop's last bar
     const int tw = QFontMetrics(toQFont(inputs.valueFont)).horizontalAdvance("12345678");
     const QImage expected = textAlone(123, 80, (123 - tw) / 2, 57, inputs.valueFont, "12345678");
@@ -154,7 +154,8 @@ TEST(Composition, AbsurdPicturesAreRefusedWithAMessage) {
             ADD_FAILURE() << "expected the picture to be refused";
         } catch (const EBarcodeError& e) {
             const std::string message = e.what();
-            EXPECT_TRUE(message.starts_with("The picture would be") || message.starts_with("The bars would be"))
+            EXPECT_TRUE(message.starts_with("The picture would be") ||
+                        message.starts_with("The bars would be"))
                 << message;
         }
     }
@@ -209,7 +210,9 @@ struct SymbologyCase {
     const char* decoded;
 };
 
-void PrintTo(const SymbologyCase& c, std::ostream* os) { *os << c.item; }
+void PrintTo(const SymbologyCase& c, std::ostream* os) {
+    *os << c.item;
+}
 
 class ComposedSymbology : public testing::TestWithParam<SymbologyCase> {};
 
@@ -220,14 +223,7 @@ TEST_P(ComposedSymbology, DecodesToItsValue) {
     inputs.value = c.value;
     inputs.line1 = "Line one";
     inputs.line2 = "Line two";
-    QImage picture;
-    try {
-        picture = composePicture(inputs);
-    } catch (const EBarcodeError& e) {
-        if (std::string(e.what()).find("is not available yet") != std::string::npos)
-            GTEST_SKIP() << e.what();
-        throw;
-    }
+    const QImage picture = composePicture(inputs);
     const oracle::GrayImage gray = toGray(picture);
     const auto zx = oracle::decodeZxing(gray, c.format);
     ASSERT_TRUE(zx.has_value()) << c.item;
@@ -235,7 +231,8 @@ TEST_P(ComposedSymbology, DecodesToItsValue) {
     const auto zb = oracle::decodeZbar(gray);
     ASSERT_TRUE(zb.has_value()) << c.item;
     // zbar reports UPC-A as the EAN-13 number it is part of: a leading 0.
-    const std::string zbarExpected = c.type == bcCodeUPC_A ? "0" + std::string(c.decoded) : std::string(c.decoded);
+    const std::string zbarExpected =
+        c.type == bcCodeUPC_A ? "0" + std::string(c.decoded) : std::string(c.decoded);
     EXPECT_EQ(zb->text, zbarExpected) << c.item;
 }
 
@@ -243,18 +240,17 @@ TEST_P(ComposedSymbology, DecodesToItsValue) {
 // numbers come from (GS1 examples); decoders report UPC-A as 12 digits.
 INSTANTIATE_TEST_SUITE_P(
     MainWindowList, ComposedSymbology,
-    testing::Values(SymbologyCase{"Code 128B", bcCode128B, "Halvex 128", ZXing::BarcodeFormat::Code128, "Halvex 128"},
-                    SymbologyCase{"EAN128", bcCodeEAN128B, "0112345678901231", ZXing::BarcodeFormat::Code128,
-                                  "0112345678901231"},
-                    SymbologyCase{"Code 39", bcCode39, "ABC-1", ZXing::BarcodeFormat::Code39, "ABC-1"},
-                    SymbologyCase{"Code 93", bcCode93, "CODE 93", ZXing::BarcodeFormat::Code93, "CODE 93"},
-                    SymbologyCase{"Code 25", bcCode_2_5_interleaved, "12345670", ZXing::BarcodeFormat::ITF,
-                                  "12345670"},
-                    SymbologyCase{"EAN13", bcCodeEAN13, "4006381333931", ZXing::BarcodeFormat::EAN13,
-                                  "4006381333931"},
-                    SymbologyCase{"EAN8", bcCodeEAN8, "96385074", ZXing::BarcodeFormat::EAN8, "96385074"},
-                    SymbologyCase{"UPC_A", bcCodeUPC_A, "036000291452", ZXing::BarcodeFormat::UPCA, "036000291452"},
-                    SymbologyCase{"Code 128C", bcCode128C, "12345678", ZXing::BarcodeFormat::Code128, "12345678"}),
+    testing::Values(
+        SymbologyCase{"Code 128B", bcCode128B, "Halvex 128", ZXing::BarcodeFormat::Code128, "Halvex 128"},
+        SymbologyCase{"EAN128", bcCodeEAN128B, "0112345678901231", ZXing::BarcodeFormat::Code128,
+                      "0112345678901231"},
+        SymbologyCase{"Code 39", bcCode39, "ABC-1", ZXing::BarcodeFormat::Code39, "ABC-1"},
+        SymbologyCase{"Code 93", bcCode93, "CODE 93", ZXing::BarcodeFormat::Code93, "CODE 93"},
+        SymbologyCase{"Code 25", bcCode_2_5_interleaved, "12345670", ZXing::BarcodeFormat::ITF, "12345670"},
+        SymbologyCase{"EAN13", bcCodeEAN13, "4006381333931", ZXing::BarcodeFormat::EAN13, "4006381333931"},
+        SymbologyCase{"EAN8", bcCodeEAN8, "96385074", ZXing::BarcodeFormat::EAN8, "96385074"},
+        SymbologyCase{"UPC_A", bcCodeUPC_A, "036000291452", ZXing::BarcodeFormat::UPCA, "036000291452"},
+        SymbologyCase{"Code 128C", bcCode128C, "12345678", ZXing::BarcodeFormat::Code128, "12345678"}),
     [](const testing::TestParamInfo<SymbologyCase>& info) {
         std::string name;
         for (const char* p = info.param.item; *p; ++p)

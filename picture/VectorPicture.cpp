@@ -44,8 +44,9 @@ std::string encodePdf(const PictureInputs& inputs, TKelBarcode& barcode, int dpi
         pdf.setTitle(QStringLiteral("Barcode"));
         pdf.setResolution(dpi);
         const QSizeF pageMM(layout.width * 25.4 / dpi, layout.height * 25.4 / dpi);
-        pdf.setPageLayout(QPageLayout(QPageSize(pageMM, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(pageMM, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter(&pdf);
         paintPicture(layout, inputs, barcode, painter, true);
     }

@@ -33,7 +33,9 @@ void checkPicture(benchmark::State& state, PictureInputs inputs) {
 }
 
 // Code 128B "12345678", 20 mm, value shown: the window's first picture.
-void BM_ScanCheckDefaultPicture(benchmark::State& state) { checkPicture(state, PictureInputs{}); }
+void BM_ScanCheckDefaultPicture(benchmark::State& state) {
+    checkPicture(state, PictureInputs{});
+}
 BENCHMARK(BM_ScanCheckDefaultPicture)->Unit(benchmark::kMillisecond);
 
 void BM_ScanCheckEan13(benchmark::State& state) {

@@ -67,16 +67,16 @@ void setUpAsWindowBarcode(TKelBarcode& barcode);
 // can be painted on any device: an image, an SVG or a PDF writer.  The
 // vector files are painted from the very same geometry as the image.
 struct PictureLayout {
-    int width = 0;   // the whole picture in pixels, quiet zone included
+    int width = 0;  // the whole picture in pixels, quiet zone included
     int height = 0;
     int marginLeft = 0;  // the quiet zone
     int marginTop = 0;
     int contentWidth = 0;  // the picture without its quiet zone
     int contentHeight = 0;
     bool rotated = false;
-    int barsLeft = 0;      // where the rotated bars are drawn from
+    int barsLeft = 0;  // where the rotated bars are drawn from
     int barsTop = 0;
-    int barsBottom = 0;    // last row of the bars
+    int barsBottom = 0;  // last row of the bars
     bool line1 = false;
     bool line2 = false;
     int line1Top = 0;

@@ -1,19 +1,20 @@
 #include "ImageWriter.h"
 
 #include <QBuffer>
+#include <QImageWriter>
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <atomic>
-#include <QImageWriter>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +66,8 @@ void jpegErrorExit(j_common_ptr info) {
 void jpegOutputMessage(j_common_ptr) {}  // warnings are not printed
 
 // Everything the jump may cross is plain C data, so no destructor is skipped.
-bool compressJpeg(const QImage& rgb, int quality, unsigned char** buffer, unsigned long* size, char* message) {
+bool compressJpeg(const QImage& rgb, int quality, unsigned char** buffer, unsigned long* size,
+                  char* message) {
     jpeg_compress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -145,7 +147,8 @@ bool packTwoColours(const QImage& rgb, TwoColours& out) {
     const std::size_t lineBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
     for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        auto* row = reinterpret_cast<unsigned char*>(out.rows.data()) + (rowBytes + 1) * static_cast<std::size_t>(y) + 1;
+        auto* row = reinterpret_cast<unsigned char*>(out.rows.data()) +
+                    (rowBytes + 1) * static_cast<std::size_t>(y) + 1;
         // The bars make most rows copies of the row above.
         if (y > 0 && std::memcmp(in, rgb.constScanLine(y - 1), lineBytes) == 0) {
             std::memcpy(row, row - (rowBytes + 1), rowBytes);
@@ -161,8 +164,10 @@ bool packTwoColours(const QImage& rgb, TwoColours& out) {
             const __m128i secondV = _mm_set1_epi32(static_cast<int>(second));
             __m128i known = _mm_set1_epi32(-1);
             for (; x + 8 <= width; x += 8) {
-                const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), alpha);
-                const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4)), alpha);
+                const __m128i a =
+                    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), alpha);
+                const __m128i b =
+                    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4)), alpha);
                 const __m128i firstA = _mm_cmpeq_epi32(a, firstV);
                 const __m128i firstB = _mm_cmpeq_epi32(b, firstV);
                 known = _mm_and_si128(known, _mm_or_si128(firstA, _mm_cmpeq_epi32(a, secondV)));
@@ -321,9 +326,10 @@ constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  
                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
-                                             193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr std::uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                             33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                             1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 258;
@@ -403,7 +409,6 @@ std::string deflateRows(const std::string& bytes, std::size_t rowStride) {
     return out;
 }
 
-
 void putChunk(std::string& out, const char* type, const std::string& data) {
     putBE32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
@@ -431,8 +436,9 @@ std::string twoColourPng(const QImage& image, const TwoColours& pixels, int comp
     density.push_back('\x01');  // per metre
     const std::size_t rowStride = (static_cast<std::size_t>(image.width()) + 7) / 8 + 1;
     const std::string packed =
-        compression == 1 ? deflateRows(pixels.rows, rowStride)
-                         : deflateBytes(pixels.rows, compression < 0 ? Z_DEFAULT_COMPRESSION : std::min(compression, 9));
+        compression == 1
+            ? deflateRows(pixels.rows, rowStride)
+            : deflateBytes(pixels.rows, compression < 0 ? Z_DEFAULT_COMPRESSION : std::min(compression, 9));
 
     std::string out("\x89PNG\r\n\x1a\n", 8);
     putChunk(out, "IHDR", header);
@@ -444,24 +450,7 @@ std::string twoColourPng(const QImage& image, const TwoColours& pixels, int comp
     return out;
 }
 
-// ---- files ------------------------------------------------------------
-
-[[noreturn]] void fail(const std::string& path, int error) {
-    throw ImageWriteError(path, std::strerror(error));
-}
-
-// Gives up a temporary file: closed, removed, and the error thrown.
-[[noreturn]] void abandonTemp(int fd, const std::string& temp, const std::string& path, int error) {
-    if (fd >= 0)
-        ::close(fd);
-    ::unlink(temp.c_str());
-    fail(path, error);
-}
-
 }  // namespace
-
-ImageWriteError::ImageWriteError(const std::string& path, std::string reason)
-    : std::runtime_error("Cannot create file " + path), m_path(path), m_reason(std::move(reason)) {}
 
 std::string encodeBmp(const QImage& image) {
     requireImage(image);
@@ -523,7 +512,8 @@ std::string encodeJpeg(const QImage& image, int quality) {
 
 std::string encodePng(const QImage& image, int compression) {
     requireImage(image);
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     TwoColours pixels;
     if (packTwoColours(rgb, pixels))
         return twoColourPng(rgb, pixels, compression);
@@ -536,105 +526,6 @@ std::string encodePng(const QImage& image, int compression) {
     if (!writer.write(source))
         throw std::runtime_error("PNG: " + writer.errorString().toStdString());
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-namespace {
-
-bool writeAll(int fd, std::string_view bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A new file under a name that does not exist yet: written as an unnamed
-// file in the folder and given its name only when complete.  One directory
-// entry is made instead of a temporary one renamed.  Returns false, having
-// made nothing, when the name exists or the file system cannot do it; the
-// caller then takes the general way.
-bool createComplete(const std::string& path, std::string_view bytes, Durability durability) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool done = writeAll(fd, bytes) && (durability == Durability::Unflushed || ::fsync(fd) == 0);
-    if (done) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        done = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    }
-    ::close(fd);  // an unnamed file that was not linked vanishes here
-    return done;
-}
-
-}  // namespace
-
-void replaceFile(const std::string& requested, std::string_view bytes, Durability durability) {
-    namespace fs = std::filesystem;
-    if (createComplete(requested, bytes, durability))
-        return;
-    std::string path = requested;
-    struct stat old {};
-    bool exists = ::lstat(path.c_str(), &old) == 0;
-    if (exists && S_ISLNK(old.st_mode)) {
-        std::error_code ec;
-        const fs::path target = fs::weakly_canonical(path, ec);
-        if (ec)
-            fail(requested, ec.value());
-        path = target.string();
-        exists = ::stat(path.c_str(), &old) == 0;
-    }
-    // Renaming would replace even a read-only file; refuse as a plain
-    // write would.
-    if (exists && !S_ISREG(old.st_mode))
-        fail(requested, EISDIR);
-    if (exists && ::access(path.c_str(), W_OK) != 0)
-        fail(requested, errno);
-
-    // The temporary name is unique within the process (a counter) and
-    // between processes (the process id); O_EXCL never takes over a file.
-    static std::atomic<unsigned long> counter{0};
-    const fs::path target(path);
-    const std::string stem =
-        (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".")).string();
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = stem + std::to_string(counter++);
-        // A new file gets 0666 less the umask, as any new file does.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        fail(requested, errno);
-    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
-        abandonTemp(fd, temp, requested, errno);
-    if (!writeAll(fd, bytes))
-        abandonTemp(fd, temp, requested, errno);
-    if (durability == Durability::Flushed && ::fsync(fd) != 0)
-        abandonTemp(fd, temp, requested, errno);
-    if (::close(fd) != 0)
-        abandonTemp(-1, temp, requested, errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        abandonTemp(-1, temp, requested, errno);
-    if (durability == Durability::Flushed) {
-        // Make the rename itself durable; the new file is in place either way.
-        const fs::path folder = target.parent_path();
-        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
 }
 
 void writeBmp(const QImage& image, const std::string& path, Durability durability) {

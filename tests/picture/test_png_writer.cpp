@@ -99,14 +99,16 @@ TEST(PngWriter, TwoColourPicturesComeBackPixelForPixel) {
         for (int y = 1; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             std::copy_n(reinterpret_cast<const QRgb*>(image.constScanLine(y - 1)), image.width(), line);
-            for (int x = static_cast<int>(random() % 300) * 8; x < image.width(); x += (1 + random() % 300) * 8)
+            for (int x = static_cast<int>(random() % 300) * 8; x < image.width();
+                 x += (1 + random() % 300) * 8)
                 line[x] = line[x] == white ? black : white;
         }
         rows.push_back({"matches of every length", image});
     }
     // Rows of 2 to 32768 bytes: the row above at every distance code.
-    for (int stride : {2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048,
-                       3072, 4096, 6144, 8192, 12288, 16384, 24576, 32767, 32768}) {
+    for (int stride :
+         {2,   3,   4,   6,    8,    12,   16,   24,   32,   48,   64,    96,    128,   192,   256,
+          384, 512, 768, 1024, 1536, 2048, 3072, 4096, 6144, 8192, 12288, 16384, 24576, 32767, 32768}) {
         QImage image = filled(8 * (stride - 1), 3, white);
         for (int x = 0; x < image.width(); x += 5)
             image.setPixel(x, 0, black);
@@ -128,11 +130,13 @@ TEST(PngWriter, TwoColourPicturesComeBackPixelForPixel) {
             std::string raw(rowBytes * row.image.height(), '\0');
             uLongf rawSize = static_cast<uLongf>(raw.size());
             ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
-                                 reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())),
+                                 reinterpret_cast<const Bytef*>(idat.data()),
+                                 static_cast<uLong>(idat.size())),
                       Z_OK);
             EXPECT_EQ(rawSize, raw.size());
             QImage back;
-            ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+            ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                          static_cast<int>(png.size()), "PNG"));
             ASSERT_EQ(back.size(), row.image.size());
             const QImage got = back.convertToFormat(QImage::Format_RGB32);
             int wrong = 0;
@@ -157,7 +161,8 @@ TEST(PngWriter, AThirdColourAnywhereKeepsFullColour) {
         ASSERT_GT(png.size(), 33u);
         EXPECT_EQ(png[24], 8) << "8 bits a sample";
         QImage back;
-        ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+        ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                      static_cast<int>(png.size()), "PNG"));
         const QImage got = back.convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(got.size(), image.size());
         EXPECT_EQ(got.pixel(at), 0xFFCC0000u);

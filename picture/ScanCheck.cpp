@@ -103,7 +103,8 @@ std::string charactersAsSpaces(const ScanSubject& subject) {
 // `whole` is `tail` with zeros put in front.
 bool zerosThen(const std::string& whole, const std::string& tail) {
     return whole.size() > tail.size() && whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0 &&
-           std::all_of(whole.begin(), whole.end() - std::ptrdiff_t(tail.size()), [](char c) { return c == '0'; });
+           std::all_of(whole.begin(), whole.end() - std::ptrdiff_t(tail.size()),
+                       [](char c) { return c == '0'; });
 }
 
 // EAN and UPC: how the typed digits became the `drawn` ones, by padding
@@ -246,7 +247,9 @@ ScanResult expectedScan(const ScanSubject& subject) {
     case bcCodeEAN13:
     case bcCodeEAN8:
     case bcCodeUPC_A: {
-        const std::size_t length = subject.symbology == bcCodeEAN13 ? 13 : subject.symbology == bcCodeEAN8 ? 8 : 12;
+        const std::size_t length = subject.symbology == bcCodeEAN13  ? 13
+                                   : subject.symbology == bcCodeEAN8 ? 8
+                                                                     : 12;
         // What the encoder draws for the value shown.
         std::string drawn;
         if (subject.checksum && subject.symbology == bcCodeEAN8) {
@@ -357,7 +360,8 @@ std::string fill(std::string_view pattern,
         bool replaced = false;
         if (pattern[i] == '{') {
             for (const auto& [name, value] : values) {
-                if (pattern.substr(i + 1, name.size()) == name && pattern.substr(i + 1 + name.size(), 1) == "}") {
+                if (pattern.substr(i + 1, name.size()) == name &&
+                    pattern.substr(i + 1 + name.size(), 1) == "}") {
                     out += value;
                     i += name.size() + 2;
                     replaced = true;

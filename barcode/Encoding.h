@@ -1,0 +1,37 @@
+#pragma once
+// What the engine encoded: the module string, the value as the symbol shows
+// and carries it, and the engine's own notes on what it did to the value on
+// its way into the bars.  TKelBarcode::Encode returns it; the picture
+// composition and the scan check read it instead of asking the encoders'
+// rules again.
+
+#include <string>
+#include <vector>
+
+// One thing an encoder (or the completion of a value) did to the value.
+// `text` and `other` fill the note's wording.
+struct TEncodingNote {
+    enum Kind {
+        Skipped,             // text: characters the symbology cannot encode, left out
+        AsSpaces,            // text: characters outside the code set, drawn as spaces
+        LastDigitDropped,    // text: the odd last digit of Interleaved 2 of 5
+        LeadingZero,         // a 0 put in front to make digit pairs
+        Padded,              // zeros put in front up to the symbology's length
+        Cut,                 // text: the digits beyond the symbology's length, dropped
+        CheckDigit,          // text: the check digit added
+        NotCheckDigit,       // text: the last digit as given; other: the right check digit
+        CheckDigitReplaced,  // text: the check digit typed; other: the one drawn instead
+    };
+    Kind kind;
+    std::string text;
+    std::string other;
+    bool operator==(const TEncodingNote&) const = default;
+};
+
+struct TEncoding {
+    std::string modules;  // the module string, as MakeData returns it
+    std::string text;     // the value as drawn under the bars (Text after encoding)
+    std::string carried;  // the data the symbol carries: what a scanner reads
+    std::vector<TEncodingNote> notes;
+    bool operator==(const TEncoding&) const = default;
+};
