@@ -6,10 +6,12 @@
 // user sees.
 //
 // Values are bytes.  They are given to libzint as they are (its DATA_MODE,
-// no ECI), so a decoder reads back the very same bytes, and a reader that
-// shows text shows them as Latin-1, the default character set of QR Code,
-// Data Matrix, PDF417 and Aztec Code and the program's own code page.  GS1
-// values are element strings, checked by parseGs1 (Gs1.h).
+// no ECI), so a decoder reads back the very same bytes.  A reader that shows
+// text takes them as Latin-1, the program's own code page: QR Code, Data
+// Matrix and Aztec Code default to it when no ECI says otherwise, and
+// PDF417 readers do the same in practice.  An ECI would make some readers
+// hand back UTF-8 instead of the bytes.  GS1 values are element strings,
+// checked by parseGs1 (Gs1.h).
 
 #include <array>
 #include <cstdint>
