@@ -70,11 +70,11 @@ bool startOf(TBarcodeType typ, Start& start) {
     }
 }
 
-// Value of one byte in set A (space to '_') or B (space to '~'); a byte the
-// set lacks is encoded as value 0, the space.
-int valueInSet(unsigned char c, CodeSet set) {
+// Whether set A (space to '_') or B (space to '~') has a code for the byte;
+// its value is then the byte less 32.
+bool inSet(unsigned char c, CodeSet set) {
     const unsigned last = (set == CodeSet::A) ? 95 : 126;
-    return (c >= 32 && c <= last) ? c - 32 : 0;
+    return c >= 32 && c <= last;
 }
 
 // Value of a digit pair in set C; anything but two digits is value 0.
@@ -91,21 +91,25 @@ std::string TKelBarcode::Code_128() {
     if (!startOf(Typ(), start))
         Fail(": wrong BarcodeType in Code_128");
 
+    EncodingLog log = encodingLog();
     // The EAN-128 check digit lives in a working copy only; Text stays as it is.
     std::string checked;
     const bool usesCopy = start.ean && Checksum() && CheckSumMethod() == csmModulo10;
-    if (usesCopy)
+    if (usesCopy) {
         checked = DoCheckSumming(Text());
+        log.note(TEncodingNote::CheckDigit, std::string_view(checked).substr(Text().size()));
+    }
 
     // Code set C takes digit pairs: an odd-length value gets a leading '0',
     // which Text keeps so that the text shown matches the bars.
     if (start.set == CodeSet::C) {
-        if (usesCopy) {
-            if (checked.size() % 2 == 1)
-                checked.insert(checked.begin(), '0');
-        } else if (Text().size() % 2 == 1) {
+        const bool odd = (usesCopy ? checked.size() : Text().size()) % 2 == 1;
+        if (odd)
+            log.note(TEncodingNote::LeadingZero);
+        if (odd && usesCopy)
+            checked.insert(checked.begin(), '0');
+        else if (odd)
             StoreText('0' + Text());
-        }
     }
     const std::string& value = usesCopy ? checked : Text();
     const std::size_t symbolCount = start.set == CodeSet::C ? value.size() / 2 : value.size();
@@ -132,9 +136,20 @@ std::string TKelBarcode::Code_128() {
     if (start.set == CodeSet::C) {
         for (std::size_t i = 0; i + 1 < value.size(); i += 2)
             add(valueOfPair(value[i], value[i + 1]));
+        log.carry(value);
     } else {
-        for (char c : value)
-            add(valueInSet(static_cast<unsigned char>(c), start.set));
+        log.intend(value);
+        for (char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (inSet(byte, start.set)) {
+                add(byte - 32);
+                log.carryCharacter(c);
+            } else {
+                // Drawn as value 0, the space.
+                add(0);
+                log.carryAsSpace(c);
+            }
+        }
     }
 
     put(kSymbols[sum % 103]);
