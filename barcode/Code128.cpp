@@ -77,6 +77,18 @@ bool inSet(unsigned char c, CodeSet set) {
     return c >= 32 && c <= last;
 }
 
+// What set A or B carries for the value: a byte the set lacks is drawn as
+// value 0, the space.
+void logSetAOrB(std::string_view value, CodeSet set, EncodingLog& log) {
+    log.intend(value);
+    for (char c : value) {
+        if (inSet(static_cast<unsigned char>(c), set))
+            log.carryCharacter(c);
+        else
+            log.carryAsSpace(c);
+    }
+}
+
 // Value of a digit pair in set C; anything but two digits is value 0.
 int valueOfPair(char hi, char lo) {
     if (hi < '0' || hi > '9' || lo < '0' || lo > '9')
@@ -138,20 +150,13 @@ std::string TKelBarcode::Code_128() {
             add(valueOfPair(value[i], value[i + 1]));
         log.carry(value);
     } else {
-        log.intend(value);
         for (char c : value) {
             const auto byte = static_cast<unsigned char>(c);
-            if (inSet(byte, start.set)) {
-                add(byte - 32);
-                log.carryCharacter(c);
-            } else {
-                // Drawn as value 0, the space.
-                add(0);
-                log.carryAsSpace(c);
-            }
+            add(inSet(byte, start.set) ? byte - 32 : 0);
         }
+        if (log.keeps())
+            logSetAOrB(value, start.set, log);
     }
-
     put(kSymbols[sum % 103]);
     put(kStopModules);
     return modules;

@@ -1,5 +1,7 @@
 #include "Encoding.h"
 
+#include "EncodingLog.h"
+
 #include <algorithm>
 
 std::vector<TEncodingNote> completionNotes(std::string_view typed, std::string_view completed) {
@@ -22,4 +24,32 @@ std::vector<TEncodingNote> completionNotes(std::string_view typed, std::string_v
     }
     notes.push_back({TEncodingNote::CheckDigit, std::string(1, completed.back()), {}});
     return notes;
+}
+
+void EncodingLog::addNote(TEncodingNote::Kind kind, std::string_view text, std::string_view other) {
+    m_target->notes.push_back({kind, std::string(text), std::string(other)});
+}
+
+void EncodingLog::setCarried(std::string_view data) {
+    m_target->carried.assign(data);
+    m_target->intended.assign(data);
+}
+
+void EncodingLog::setIntended(std::string_view data) {
+    m_target->intended.assign(data);
+}
+
+void EncodingLog::appendCarried(char c) {
+    m_target->carried.push_back(c);
+}
+
+void EncodingLog::noteCharacter(TEncodingNote::Kind kind, char c) {
+    for (TEncodingNote& note : m_target->notes) {
+        if (note.kind == kind) {
+            if (note.text.find(c) == std::string::npos)
+                note.text.push_back(c);
+            return;
+        }
+    }
+    m_target->notes.push_back({kind, std::string(1, c), {}});
 }

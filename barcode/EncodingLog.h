@@ -2,9 +2,9 @@
 // Where an encoder tells what it did to the value: the data the symbol
 // carries and the notes of TEncoding.  Encode gives the encoders a log that
 // writes into its result; MakeData gives them one that keeps nothing, so
-// both run the very same encoder code.
+// both run the very same encoder code.  Each call costs MakeData one test
+// of a pointer; the work is out of line.
 
-#include <string>
 #include <string_view>
 
 #include "Encoding.h"
@@ -20,49 +20,45 @@ public:
 
     void note(TEncodingNote::Kind kind, std::string_view text = {}, std::string_view other = {}) {
         if (m_target)
-            m_target->notes.push_back({kind, std::string(text), std::string(other)});
+            addNote(kind, text, other);
     }
 
     // The data the symbol carries, which is also what the value asks for.
     void carry(std::string_view data) {
-        if (m_target) {
-            m_target->carried.assign(data);
-            m_target->intended.assign(data);
-        }
+        if (m_target)
+            setCarried(data);
     }
     // What the value asks for, where the encoder carries less or other.
     void intend(std::string_view data) {
         if (m_target)
-            m_target->intended.assign(data);
+            setIntended(data);
     }
 
     // The data carried, built one character at a time after intend().
     void carryCharacter(char c) {
         if (m_target)
-            m_target->carried.push_back(c);
+            appendCarried(c);
     }
     // A character the symbology has no code for, left out.
-    void skip(char c) { noteCharacter(TEncodingNote::Skipped, c); }
+    void skip(char c) {
+        if (m_target)
+            noteCharacter(TEncodingNote::Skipped, c);
+    }
     // A character outside the code set, drawn and read as a space.
     void carryAsSpace(char c) {
-        noteCharacter(TEncodingNote::AsSpaces, c);
-        carryCharacter(' ');
+        if (m_target) {
+            noteCharacter(TEncodingNote::AsSpaces, c);
+            appendCarried(' ');
+        }
     }
 
 private:
+    void addNote(TEncodingNote::Kind kind, std::string_view text, std::string_view other);
+    void setCarried(std::string_view data);
+    void setIntended(std::string_view data);
+    void appendCarried(char c);
     // One note of the kind lists each character once, as they first occur.
-    void noteCharacter(TEncodingNote::Kind kind, char c) {
-        if (!m_target)
-            return;
-        for (TEncodingNote& note : m_target->notes) {
-            if (note.kind == kind) {
-                if (note.text.find(c) == std::string::npos)
-                    note.text.push_back(c);
-                return;
-            }
-        }
-        m_target->notes.push_back({kind, std::string(1, c), {}});
-    }
+    void noteCharacter(TEncodingNote::Kind kind, char c);
 
     TEncoding* m_target = nullptr;
 };
