@@ -77,9 +77,13 @@ bool inSet(unsigned char c, CodeSet set) {
     return c >= 32 && c <= last;
 }
 
-// What set A or B carries for the value: a byte the set lacks is drawn as
-// value 0, the space.
-void logSetAOrB(std::string_view value, CodeSet set, EncodingLog& log) {
+// What the symbol carries for the value: set C its digits; in set A or B a
+// byte the set lacks is drawn as value 0, the space.
+void logCarried(std::string_view value, CodeSet set, EncodingLog& log) {
+    if (set == CodeSet::C) {
+        log.carry(value);
+        return;
+    }
     log.intend(value);
     for (char c : value) {
         if (inSet(static_cast<unsigned char>(c), set))
@@ -114,13 +118,11 @@ std::string TKelBarcode::Code_128() {
 
     // Code set C takes digit pairs: an odd-length value gets a leading '0',
     // which Text keeps so that the text shown matches the bars.
-    if (start.set == CodeSet::C) {
-        const bool odd = (usesCopy ? checked.size() : Text().size()) % 2 == 1;
-        if (odd)
-            log.note(TEncodingNote::LeadingZero);
-        if (odd && usesCopy)
+    if (start.set == CodeSet::C && (usesCopy ? checked : Text()).size() % 2 == 1) {
+        log.note(TEncodingNote::LeadingZero);
+        if (usesCopy)
             checked.insert(checked.begin(), '0');
-        else if (odd)
+        else
             StoreText('0' + Text());
     }
     const std::string& value = usesCopy ? checked : Text();
@@ -148,15 +150,14 @@ std::string TKelBarcode::Code_128() {
     if (start.set == CodeSet::C) {
         for (std::size_t i = 0; i + 1 < value.size(); i += 2)
             add(valueOfPair(value[i], value[i + 1]));
-        log.carry(value);
     } else {
         for (char c : value) {
             const auto byte = static_cast<unsigned char>(c);
             add(inSet(byte, start.set) ? byte - 32 : 0);
         }
-        if (log.keeps())
-            logSetAOrB(value, start.set, log);
     }
+    if (log.keeps())
+        logCarried(value, start.set, log);
     put(kSymbols[sum % 103]);
     put(kStopModules);
     return modules;
