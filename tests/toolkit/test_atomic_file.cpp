@@ -186,6 +186,10 @@ TEST(AtomicFile, RefusesWhatIsNotARegularFileAndSaysWhatItIs) {
         for (const auto& c : cases)
             EXPECT_EQ(writer.write(dir / c.name, "bytes"), (dir / c.name).string() + c.what);
         EXPECT_EQ(writer.write(dir / "folder.png", "bytes"), std::string("Is a directory"));
+        if (device.parent_path() == dir.path()) {
+            EXPECT_EQ(writer.write(device, "bytes"),
+                      device.string() + " is a character device, not a regular file");
+        }
     }
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.png"));
     EXPECT_TRUE(fs::is_socket(dir / "socket.png"));
