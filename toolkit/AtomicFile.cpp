@@ -147,7 +147,6 @@ const char* kindOf(mode_t mode) {
     case S_IFSOCK: return "a socket";
     case S_IFCHR: return "a character device";
     case S_IFBLK: return "a block device";
-    case S_IFLNK: return "a symbolic link";
     default: return "not a regular file";
     }
 }
