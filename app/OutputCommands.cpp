@@ -7,7 +7,8 @@
 
 #include <exception>
 
-#include "ImageWriter.h"
+#include "BmpWriter.h"
+#include "JpegWriter.h"
 #include "PrintPreviewForm.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Barcode.h"
 #include "Commands.h"
-#include "ImageWriter.h"
 #include "PictureOptions.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "Barcode.h"
-#include "ImageWriter.h"
+#include "BmpWriter.h"
+#include "JpegWriter.h"
+#include "PngWriter.h"
 #include "VectorPicture.h"
 
 namespace {
