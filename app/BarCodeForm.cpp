@@ -12,6 +12,7 @@
 #include "BarcodeTypes.h"
 #include "Composition.h"
 #include "FontMapping.h"
+#include "Latin1.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ std::string heightRangeMessage() {
 long long pointPixels(const TFont& font) {
     const double points = -static_cast<double>(font.Height) * 72.0 / ScreenPixelsPerInch;
     return std::llround(std::clamp(points, -1e9, 1e9));
-}
-
-std::string toBytes(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
-
-QString fromBytes(const std::string& text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 template <typename Widget>

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "AsciiCase.h"
+
 std::optional<std::vector<std::string>> RowReader::next() {
     while (!m_done) {
         std::vector<std::string> fields(1);
@@ -57,13 +59,8 @@ std::optional<std::vector<std::string>> RowReader::next() {
 }
 
 int columnIndex(const std::vector<std::string>& header, const std::string& name) {
-    const auto lower = [](std::string s) {
-        for (char& c : s)
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        return s;
-    };
     for (std::size_t i = 0; i < header.size(); ++i)
-        if (lower(header[i]) == lower(name))
+        if (equalIgnoringAsciiCase(header[i], name))
             return static_cast<int>(i);
     return -1;
 }

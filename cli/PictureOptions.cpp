@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AsciiCase.h"
 #include "Barcode.h"
 #include "BmpWriter.h"
 #include "JpegWriter.h"
@@ -63,12 +64,9 @@ std::string fixed(double v, int decimals) {
 }  // namespace
 
 std::optional<OutputFormat> outputFormatOf(const std::string& path) {
-    std::string lower;
-    for (char c : path)
-        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    const auto endsWith = [&](const char* ext) {
-        const std::string e(ext);
-        return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+    // A name that is only the extension names no file.
+    const auto endsWith = [&](std::string_view ext) {
+        return path.size() > ext.size() && endsWithIgnoringAsciiCase(path, ext);
     };
     if (endsWith(".png"))
         return OutputFormat::Png;

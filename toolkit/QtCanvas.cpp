@@ -10,13 +10,9 @@
 #include <cstring>
 
 #include "FontMapping.h"
+#include "Latin1.h"
 
 namespace {
-
-QString fromBytes(std::string_view text) {
-    // Bytes of the single-byte code page; Latin-1 keeps every byte value.
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Shifts beyond this are no picture's; they are left to QPainter.
 constexpr double kMaxShift = 1 << 20;
