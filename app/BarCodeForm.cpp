@@ -13,6 +13,7 @@
 #include "Composition.h"
 #include "FontMapping.h"
 #include "Latin1.h"
+#include "Rendering.h"
 
 namespace {
 
@@ -23,23 +24,14 @@ constexpr const char* HelpPage = "HalvexRarovuvUvizo.htm";
 constexpr const char* NumericMessageStart = "The 'Barcode Value' must be numeric for ";
 constexpr const char* NumericMessageEnd = " format.";
 
-// Millimetres to pixels of the bar height; the product is truncated.
-constexpr double PixelsPerMillimetre = 2.83;
 // Heights the preview accepts: the spinner's least, and the tallest bars a
 // picture can hold.
 constexpr int MinHeightMM = 1;
-constexpr int MaxHeightMM = static_cast<int>(kMaxPictureSide / PixelsPerMillimetre);
+constexpr int MaxHeightMM = static_cast<int>(kMaxPictureSide / kPixelsPerMillimetre);
 
 std::string heightRangeMessage() {
     return "The 'Barcode Height' must be a whole number of millimetres from " + std::to_string(MinHeightMM) +
            " to " + std::to_string(MaxHeightMM) + ".";
-}
-
-// A font's size in points as the pixel count the picture reserves for it,
-// in a range where no sum of a few of them can overflow.
-long long pointPixels(const TFont& font) {
-    const double points = -static_cast<double>(font.Height) * 72.0 / ScreenPixelsPerInch;
-    return std::llround(std::clamp(points, -1e9, 1e9));
 }
 
 template <typename Widget>
@@ -229,6 +221,20 @@ bool TBarCodeForm::CheckNumericValue() {
 }
 
 void TBarCodeForm::previewButtonClick() {
+    const std::optional<PictureInputs> inputs = gatherPicture();
+    if (!inputs)
+        return;
+    try {
+        showPicture(*inputs, composePicture(*inputs));
+    } catch (const std::exception& error) {
+        m_desktop.showError(error.what());
+    }
+}
+
+// The inputs of the picture, from the controls and the settings record;
+// nothing after a message about the height or the value.  `barcode` keeps
+// what was gathered, the rejected value included.
+std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
     m_settings.GatherSettings(*this, m_desktop);
     const TBarcodeSettings& record = m_settings.record();
 
@@ -237,80 +243,63 @@ void TBarCodeForm::previewButtonClick() {
     if (record.HeightMM < MinHeightMM || record.HeightMM > MaxHeightMM) {
         m_desktop.showMessage(heightRangeMessage());
         height->setFocus();
-        return;
+        return std::nullopt;
     }
-    const int barsHeight = static_cast<int>(std::trunc(record.HeightMM * PixelsPerMillimetre));
-
+    const int barsHeight = static_cast<int>(std::trunc(record.HeightMM * kPixelsPerMillimetre));
     barcode.SetHeight(barsHeight);
-    const int index = type->currentIndex();
-    const BarcodeTypeRow* row = barcodeTypeRow(index);
+    const BarcodeTypeRow* row = barcodeTypeRow(type->currentIndex());
     if (row)
         barcode.SetTyp(row->Type);
     barcode.SetShowText(display->isChecked() ? bcoCode : bcoNone);
     barcode.SetText(settingsText(record.ValueText));
 
-    if (row && index >= 4) {
+    PictureInputs inputs;
+    if (row && row->DigitsOnly) {
         if (!CheckNumericValue())
-            return;
-        // EAN and UPC values get leading zeros (or lose their excess) and
-        // then the check digit.
-        int digits = 0;
-        switch (barcode.Typ()) {
-        case bcCodeEAN13: digits = 12; break;
-        case bcCodeEAN8: digits = 7; break;
-        case bcCodeUPC_A: digits = 11; break;
-        default: break;
-        }
-        if (digits > 0) {
-            std::string text = barcode.Text();
-            if (text.size() > std::size_t(digits))
-                text.resize(std::size_t(digits));
-            else
-                text.insert(0, std::size_t(digits) - text.size(), '0');
-            barcode.SetText(text);
-            barcode.SetText(barcode.DoCheckSumming(barcode.Text()));
-        }
+            return std::nullopt;
+        CompletedValue completed = completeValue(*row, barcode.Text(), barcode);
+        barcode.SetText(completed.value);
+        inputs.valueNotes = std::move(completed.notes);
     }
 
     // The picture area goes to the panel's corner and takes the bars' height
-    // and the value's room before the width is known; a failure below
+    // and the value's room before the width is known; a failure to compose
     // leaves the old picture in that area.
-    const long long valueRoom = display->isChecked() ? 2 * pointPixels(m_fonts[int(SettingsFont::Value)]) : 0;
+    const TFont& valueFont = m_fonts[int(SettingsFont::Value)];
+    const long long valueRoom = display->isChecked() ? 2 * pointPixels(valueFont) : 0;
     image->move(0, 0);
     image->resize(image->width(), int(std::clamp<long long>(barsHeight + valueRoom, 0, kMaxPictureSide)));
+    barcode.SetShowTextFont(valueFont);
 
-    PictureInputs inputs;
     inputs.symbology = barcode.Typ();
     inputs.value = barcode.Text();
     inputs.heightMM = record.HeightMM;
     inputs.display = display->isChecked();
-    inputs.valueFont = m_fonts[int(SettingsFont::Value)];
+    inputs.valueFont = valueFont;
     inputs.line1 = line1Text();
     inputs.line1Font = m_fonts[int(SettingsFont::Line1)];
     inputs.line2 = line2Text();
     inputs.line2Font = m_fonts[int(SettingsFont::Line2)];
-    try {
-        QImage picture = composePicture(inputs, barcode);
-        image->resize(picture.size());
-        image->SetPicture(std::move(picture));
-        showScanCheck(settingsText(record.ValueText));
-    } catch (const std::exception& error) {
-        m_desktop.showError(error.what());
-    }
+    return inputs;
 }
 
-// Decodes the new picture and tells on the line under it whether, and as
-// what, it scans.  The picture itself is left as it is.
-void TBarCodeForm::showScanCheck(const std::string& typed) {
+// Shows the composed picture, keeps the value as the engine drew it in
+// `barcode`, and tells on the line under the picture whether, and as what,
+// the symbol scans.
+void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPicture& composed) {
+    QImage picture = renderImage(composed.drawing);
+    barcode.SetText(composed.encoding.text);
+    image->resize(picture.size());
+    image->SetPicture(std::move(picture));
+
     ScanSubject subject;
-    subject.symbology = barcode.Typ();
-    subject.typed = typed;
-    subject.shown = barcode.Text();
-    subject.checksum = barcode.Checksum();
-    subject.checkSumMethod = barcode.CheckSumMethod();
-    subject.modul = barcode.Modul();
-    subject.angle = barcode.Angle();
-    subject.background = barcode.Color();
+    subject.symbology = inputs.symbology;
+    subject.typed = settingsText(m_settings.record().ValueText);
+    subject.shown = composed.encoding.text;
+    subject.checksum = inputs.checksum;
+    subject.modul = inputs.modul;
+    subject.angle = inputs.angle;
+    subject.background = inputs.background;
     m_scanCheck = checkScan(image->Picture(), subject);
     const QString line =
         fromBytes(describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); }));
@@ -319,10 +308,10 @@ void TBarCodeForm::showScanCheck(const std::string& typed) {
 }
 
 void TBarCodeForm::typeChange() {
-    const int index = type->currentIndex();
-    if (index >= 4)
+    const BarcodeTypeRow* row = barcodeTypeRow(type->currentIndex());
+    if (row && row->DigitsOnly)
         CheckNumericValue();
-    if (const BarcodeTypeRow* row = barcodeTypeRow(index); row && row->ValueFontSize > 0) {
+    if (row && row->ValueFontSize > 0) {
         TFont font = m_fonts[int(SettingsFont::Value)];
         font.SetSize(row->ValueFontSize);
         setFont(SettingsFont::Value, font);

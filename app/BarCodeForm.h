@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 #include "Barcode.h"
+#include "Composition.h"
 #include "Desktop.h"
 #include "ScanCheck.h"
 #include "Settings.h"
@@ -123,7 +126,8 @@ private:
     // The font dialog for one of the three fonts; true when confirmed.
     bool changeFont(SettingsFont which);
     QLineEdit* fontTarget(SettingsFont which) const;
-    void showScanCheck(const std::string& typed);
+    std::optional<PictureInputs> gatherPicture();
+    void showPicture(const PictureInputs& inputs, const ComposedPicture& composed);
 
     Desktop& m_desktop;
     TKelBarcode barcode;

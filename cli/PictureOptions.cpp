@@ -10,8 +10,10 @@
 #include "Barcode.h"
 #include "BmpWriter.h"
 #include "JpegWriter.h"
+#include "PdfWriter.h"
 #include "PngWriter.h"
-#include "VectorPicture.h"
+#include "Rendering.h"
+#include "SvgWriter.h"
 
 namespace {
 
@@ -196,14 +198,13 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
 }
 
 std::string encodePicture(const PicturePlan& plan, OutputFormat format) {
-    TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
+    const ComposedPicture composed = composePicture(plan.inputs);
     switch (format) {
-    case OutputFormat::Svg: return encodeSvg(plan.inputs, barcode, plan.dpi);
-    case OutputFormat::Pdf: return encodePdf(plan.inputs, barcode, plan.dpi);
+    case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi);
+    case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
     default: break;
     }
-    QImage picture = composePicture(plan.inputs, barcode);
+    QImage picture = renderImage(composed.drawing);
     const int dotsPerMetre = static_cast<int>(std::nearbyint(plan.dpi / 0.0254));
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
@@ -215,21 +216,21 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format) {
 }
 
 ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path) {
-    TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
-    // Drawing sets the value shown as the engine leaves it (padding and all).
-    QImage picture = composePicture(plan.inputs, barcode);
-    if (format != OutputFormat::Svg && format != OutputFormat::Pdf) {
+    const ComposedPicture composed = composePicture(plan.inputs);
+    QImage picture;
+    if (format == OutputFormat::Svg || format == OutputFormat::Pdf) {
+        picture = renderImage(composed.drawing);
+    } else {
         // A file that does not read back does not scan either.
         QImage written;
-        picture = written.load(QString::fromStdString(path)) ? written : QImage();
+        if (written.load(QString::fromStdString(path)))
+            picture = written;
     }
     ScanSubject subject;
     subject.symbology = plan.inputs.symbology;
     subject.typed = plan.inputs.value;
-    subject.shown = barcode.Text();
-    subject.checksum = barcode.Checksum();
-    subject.checkSumMethod = barcode.CheckSumMethod();
+    subject.shown = composed.encoding.text;
+    subject.checksum = plan.inputs.checksum;
     subject.modul = plan.inputs.modul;
     subject.angle = plan.inputs.angle;
     subject.background = plan.inputs.background;

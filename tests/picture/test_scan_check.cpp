@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Composition.h"
+#include "Rendering.h"
 #include "ScanCheck.h"
 
 namespace {
@@ -24,14 +25,13 @@ Checked check(TBarcodeType type, const std::string& value, bool checksum = false
     inputs.checksum = checksum;
     inputs.modul = modul;
     inputs.angle = angle;
-    TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
+    const ComposedPicture composed = composePicture(inputs);
     Checked out;
-    out.picture = composePicture(inputs, barcode);
+    out.picture = renderImage(composed.drawing);
     ScanSubject subject;
     subject.symbology = type;
     subject.typed = value;
-    subject.shown = barcode.Text();
+    subject.shown = composed.encoding.text;
     subject.checksum = checksum;
     subject.modul = modul;
     subject.angle = angle;
