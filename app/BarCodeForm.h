@@ -121,6 +121,16 @@ protected:
 
 private:
     void buildControls();
+    void buildInputs();
+    void buildPictureArea();
+    void buildButtons();
+    void wireControls();
+    QLabel* addLabel(const char* name, const char* text, int left, int top, int width, int height,
+                     const QFont& font, Qt::Alignment alignment);
+    QPushButton* addButton(const char* name, const char* text, int left, int top, int width, int height,
+                           const QFont& font, const QIcon& icon);
+    QLineEdit* addEdit(const char* name, const char* text, int left, int top, int width, int height,
+                       const QFont& font);
     void FormShow();
     void FormClose();
     // The font dialog for one of the three fonts; true when confirmed.
