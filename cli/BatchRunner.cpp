@@ -26,10 +26,12 @@ void Batch::readHeader() {
 }
 
 void Batch::work() {
+    // The rows' pictures share their fonts: built once a thread.
+    FontMeasurer fonts;
     while (auto row = nextRow()) {
         bool unverified = false;
         if (row->error.empty())
-            row->error = draw(*row, unverified);
+            row->error = draw(*row, fonts, unverified);
         m_reporter.finished(row->number, std::move(row->error), unverified);
     }
 }
@@ -69,7 +71,7 @@ std::optional<BatchRow> Batch::nextRow() {
     return row;
 }
 
-std::string Batch::draw(const BatchRow& row, bool& unverified) {
+std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverified) {
     PicturePlan plan = m_plan;
     plan.inputs.value = row.value;
     if (row.line1)
@@ -77,14 +79,14 @@ std::string Batch::draw(const BatchRow& row, bool& unverified) {
     if (row.line2)
         plan.inputs.line2 = *row.line2;
     try {
-        const std::string bytes = encodePicture(plan, m_format);
+        const std::string bytes = encodePicture(plan, m_format, &fonts);
         if (m_pattern.folderVaries) {
             std::error_code ec;
             fs::create_directories(fs::path(row.path).parent_path(), ec);
         }
         replaceFile(row.path, bytes, Durability::Unflushed);
         if (m_options.verify) {
-            const ScanResult scan = verifyPicture(plan, m_format, row.path);
+            const ScanResult scan = verifyPicture(plan, m_format, row.path, &fonts);
             if (scan.outcome != ScanOutcome::Scans) {
                 unverified = true;
                 return row.path + ": " + describeScan(scan);

@@ -50,7 +50,7 @@ public:
 private:
     std::optional<BatchRow> nextRow();
     // The error message, or empty when the row's file was written.
-    std::string draw(const BatchRow& row, bool& unverified);
+    std::string draw(const BatchRow& row, FontMeasurer& fonts, bool& unverified);
 
     const BatchOptions& m_options;
     const PicturePlan& m_plan;

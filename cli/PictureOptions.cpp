@@ -197,14 +197,16 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     return plan;
 }
 
-std::string encodePicture(const PicturePlan& plan, OutputFormat format) {
-    const ComposedPicture composed = composePicture(plan.inputs);
+std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer) {
+    FontMeasurer own;
+    FontMeasurer& fonts = measurer ? *measurer : own;
+    const ComposedPicture composed = composePicture(plan.inputs, fonts);
     switch (format) {
     case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi);
     case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
     default: break;
     }
-    QImage picture = renderImage(composed.drawing);
+    QImage picture = renderImage(composed.drawing, &fonts);
     const int dotsPerMetre = static_cast<int>(std::nearbyint(plan.dpi / 0.0254));
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
@@ -215,11 +217,14 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format) {
     }
 }
 
-ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path) {
-    const ComposedPicture composed = composePicture(plan.inputs);
+ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path,
+                         FontMeasurer* measurer) {
+    FontMeasurer own;
+    FontMeasurer& fonts = measurer ? *measurer : own;
+    const ComposedPicture composed = composePicture(plan.inputs, fonts);
     QImage picture;
     if (format == OutputFormat::Svg || format == OutputFormat::Pdf) {
-        picture = renderImage(composed.drawing);
+        picture = renderImage(composed.drawing, &fonts);
     } else {
         // A file that does not read back does not scan either.
         QImage written;

@@ -149,12 +149,14 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth) {
 }
 
 // The bars, the value and the lines, recorded in the picture's drawing.
-void draw(TKelBarcode& barcode, const PictureInputs& inputs, ComposedPicture& picture) {
+void draw(TKelBarcode& barcode, const PictureInputs& inputs, FontMeasurer& measurer,
+          ComposedPicture& picture) {
     const PictureLayout& layout = picture.layout;
     picture.drawing.width = layout.width;
     picture.drawing.height = layout.height;
     picture.drawing.background = inputs.background;
-    FontMeasurer measurer;
+    // One item a module, the value and two lines.
+    picture.drawing.items.reserve(picture.encoding.modules.size() + 3);
     RecordingCanvas canvas(picture.drawing, measurer, {layout.marginLeft, layout.marginTop},
                            inputs.foreground, inputs.background);
     barcode.SetLeft(layout.barsLeft);
@@ -206,12 +208,17 @@ long long pointPixels(const TFont& font) {
 }
 
 ComposedPicture composePicture(const PictureInputs& inputs) {
+    FontMeasurer measurer;
+    return composePicture(inputs, measurer);
+}
+
+ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measurer) {
     const int hb = barsHeightOf(inputs);
     TKelBarcode barcode;
     setUp(barcode, inputs, hb);
     ComposedPicture picture;
     picture.encoding = encode(barcode, inputs);
     picture.layout = layOut(inputs, hb, barcode.GetWidth());
-    draw(barcode, inputs, picture);
+    draw(barcode, inputs, measurer, picture);
     return picture;
 }

@@ -14,6 +14,8 @@
 #include "DisplayList.h"
 #include "Encoding.h"
 
+class FontMeasurer;
+
 // The fonts of the main window's value and line boxes before any settings
 // are applied: MS Sans Serif, 16 pixels (12 points), regular.
 TFont designTextFont();
@@ -92,6 +94,8 @@ struct ComposedPicture {
 // encoded, and with a size message when the picture would be empty or
 // larger than the limits above.
 ComposedPicture composePicture(const PictureInputs& inputs);
+// The same, measuring text with `measurer` (see FontMeasurer.h).
+ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measurer);
 
 // True when text is empty or holds only spaces and control characters.
 bool isBlankLine(const std::string& text);

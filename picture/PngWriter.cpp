@@ -41,11 +41,13 @@ constexpr std::array<unsigned char, 256> kReversedBits = [] {
 // The picture's first colour, and the first other one (the first again
 // when there is none).
 void findTwoColours(const QImage& rgb, TwoColours& out) {
+    const int width = rgb.width();
+    const int height = rgb.height();
     out.first = reinterpret_cast<const QRgb*>(rgb.constScanLine(0))[0] & 0xFFFFFFu;
     out.second = out.first;
-    for (int y = 0; y < rgb.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if ((in[x] & 0xFFFFFFu) != out.first) {
                 out.second = in[x] & 0xFFFFFFu;
                 return;

@@ -24,18 +24,20 @@ TPoint RecordingCanvas::shifted(TPoint point) const {
     return TranslatePoint(point, m_origin);
 }
 
-void RecordingCanvas::Polygon(const std::array<TPoint, 4>& points) {
-    std::array<TPoint, 4> p;
-    std::transform(points.begin(), points.end(), p.begin(), [this](TPoint q) { return shifted(q); });
+void RecordingCanvas::Polygon(const std::array<TPoint, 4>& p) {
+    // As the canvas over Qt decides it, on the points before the shift.
     const bool upright = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
     if (upright && Pen.Width == 1 && Brush.Style() == TBrushStyle::bsSolid && Pen.Color == Brush.Color()) {
-        m_list.items.emplace_back(DisplayRectangle{std::min(p[0].X, p[2].X), std::min(p[0].Y, p[1].Y),
-                                                   std::max(p[0].X, p[2].X), std::max(p[0].Y, p[1].Y),
-                                                   mapped(Pen.Color)});
+        const TPoint topLeft = shifted({std::min(p[0].X, p[2].X), std::min(p[0].Y, p[1].Y)});
+        const TPoint bottomRight = shifted({std::max(p[0].X, p[2].X), std::max(p[0].Y, p[1].Y)});
+        m_list.items.emplace_back(
+            DisplayRectangle{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y, mapped(Pen.Color)});
         return;
     }
-    m_list.items.emplace_back(DisplayPolygon{p, mapped(Brush.Color()), Brush.Style() == TBrushStyle::bsSolid,
-                                             mapped(Pen.Color), Pen.Width});
+    std::array<TPoint, 4> points;
+    std::transform(p.begin(), p.end(), points.begin(), [this](TPoint q) { return shifted(q); });
+    m_list.items.emplace_back(DisplayPolygon{
+        points, mapped(Brush.Color()), Brush.Style() == TBrushStyle::bsSolid, mapped(Pen.Color), Pen.Width});
 }
 
 void RecordingCanvas::TextOut(int x, int y, std::string_view text) {

@@ -35,7 +35,7 @@ public:
             m_canvas.Brush.SetColor(*text.box);
         else
             m_canvas.Brush.SetStyle(TBrushStyle::bsClear);
-        m_canvas.TextOut(text.x, text.y, text.text);
+        m_canvas.drawText(text.x, text.y, text.text, text.width);
     }
 
 private:
@@ -46,21 +46,23 @@ private:
 
 }  // namespace
 
-void paintDisplayList(const DisplayList& list, QPainter& painter, RenderTarget target) {
+void paintDisplayList(const DisplayList& list, QPainter& painter, RenderTarget target,
+                      FontMeasurer* measurer) {
     painter.fillRect(QRect(0, 0, list.width, list.height), QColor::fromRgb(toQRgb(list.background)));
     QtCanvas canvas(painter,
-                    target == RenderTarget::Vector ? QtCanvas::Device::Vector : QtCanvas::Device::Raster);
+                    target == RenderTarget::Vector ? QtCanvas::Device::Vector : QtCanvas::Device::Raster,
+                    measurer);
     Replay replay(canvas, list, target);
     for (const DisplayItem& item : list.items)
         std::visit(replay, item);
 }
 
-QImage renderImage(const DisplayList& list) {
+QImage renderImage(const DisplayList& list, FontMeasurer* measurer) {
     QImage image(list.width, list.height, QImage::Format_RGB32);
     if (image.isNull())
         throw EBarcodeError("Not enough memory for a picture of " + std::to_string(list.width) + " x " +
                             std::to_string(list.height) + " pixels.");
     QPainter painter(&image);
-    paintDisplayList(list, painter, RenderTarget::Raster);
+    paintDisplayList(list, painter, RenderTarget::Raster, measurer);
     return image;
 }

@@ -23,12 +23,14 @@ QColor colour(TColor c) {
 
 }  // namespace
 
-QtCanvas::QtCanvas(QImage& image) : m_ownPainter(std::in_place, &image), m_painter(&*m_ownPainter) {
+QtCanvas::QtCanvas(QImage& image)
+    : m_ownPainter(std::in_place, &image), m_painter(&*m_ownPainter), m_measurer(&m_ownMeasurer) {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
 }
 
-QtCanvas::QtCanvas(QPainter& painter, Device device) : m_painter(&painter), m_device(device) {
+QtCanvas::QtCanvas(QPainter& painter, Device device, FontMeasurer* measurer)
+    : m_painter(&painter), m_device(device), m_measurer(measurer ? measurer : &m_ownMeasurer) {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
 }
@@ -160,17 +162,20 @@ void QtCanvas::fillRectangle(int left, int top, int right, int bottom, TColor fi
 }
 
 void QtCanvas::TextOut(int x, int y, std::string_view text) {
+    drawText(x, y, text, Brush.Style() == TBrushStyle::bsSolid ? m_measurer->advance(Font, text) : 0);
+}
+
+void QtCanvas::drawText(int x, int y, std::string_view text, int width) {
     finishBars();
-    const QFontMetrics& fm = m_measurer.metrics(Font);
+    const QFontMetrics& fm = m_measurer->metrics(Font);
     const QString s = fromBytes(text);
     if (Brush.Style() == TBrushStyle::bsSolid)
-        m_painter->fillRect(QRect(x, y, m_measurer.advance(Font, s), fm.ascent() + fm.descent()),
-                            colour(Brush.Color()));
-    m_painter->setFont(m_measurer.qfont(Font));
+        m_painter->fillRect(QRect(x, y, width, fm.ascent() + fm.descent()), colour(Brush.Color()));
+    m_painter->setFont(m_measurer->qfont(Font));
     m_painter->setPen(colour(Font.Color));
     m_painter->drawText(QPoint(x, y + fm.ascent()), s);
 }
 
 int QtCanvas::TextWidth(std::string_view text) {
-    return m_measurer.advance(Font, text);
+    return m_measurer->advance(Font, text);
 }

@@ -26,7 +26,9 @@ public:
     // bars become exact rectangles and rotated bars plain polygons, without
     // the raster corner touch-ups.
     enum class Device { Raster, Vector };
-    QtCanvas(QPainter& painter, Device device);
+    // Text is measured with `measurer` when one is given (it must outlive
+    // the canvas), else with the canvas's own.
+    QtCanvas(QPainter& painter, Device device, FontMeasurer* measurer = nullptr);
     ~QtCanvas() override;
     QtCanvas(const QtCanvas&) = delete;
     QtCanvas& operator=(const QtCanvas&) = delete;
@@ -38,6 +40,8 @@ public:
     // The pixels [left, right] x [top, bottom] in `colour`: what Polygon
     // paints for an upright bar outlined in its own fill colour.
     void fillRectangle(int left, int top, int right, int bottom, TColor colour);
+    // TextOut with the text's advance width known already.
+    void drawText(int x, int y, std::string_view text, int width);
 
 private:
     // Fills the rectangle's pixels straight into a plain 32-bit image;
@@ -50,7 +54,8 @@ private:
     std::optional<QPainter> m_ownPainter;
     QPainter* m_painter;
     Device m_device = Device::Raster;
-    FontMeasurer m_measurer;
+    FontMeasurer m_ownMeasurer;
+    FontMeasurer* m_measurer;
     // Side-by-side bars of equal rows [top, bottom], painted so far in row
     // `top` only, columns [left, right] of the image (the painter's shift
     // applied).
