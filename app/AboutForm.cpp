@@ -4,6 +4,7 @@
 
 #include "Composition.h"
 #include "Desktop.h"
+#include "Rendering.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QImage productLogo() {
     inputs.heightMM = 18;
     QImage logo;
     try {
-        logo = composePicture(inputs).convertToFormat(QImage::Format_ARGB32);
+        logo = renderImage(composePicture(inputs).drawing).convertToFormat(QImage::Format_ARGB32);
     } catch (const std::exception&) {
         return {};
     }

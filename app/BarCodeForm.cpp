@@ -12,53 +12,25 @@
 #include "BarcodeTypes.h"
 #include "Composition.h"
 #include "FontMapping.h"
+#include "Latin1.h"
+#include "Rendering.h"
 
 namespace {
 
 // The main window's own texts.
-constexpr const char* FormCaption = "Halvex Rarovuv Uvizo";
 constexpr const char* AboutCaption = "About";
 constexpr const char* HelpPage = "HalvexRarovuvUvizo.htm";
 constexpr const char* NumericMessageStart = "The 'Barcode Value' must be numeric for ";
 constexpr const char* NumericMessageEnd = " format.";
 
-// Millimetres to pixels of the bar height; the product is truncated.
-constexpr double PixelsPerMillimetre = 2.83;
 // Heights the preview accepts: the spinner's least, and the tallest bars a
 // picture can hold.
 constexpr int MinHeightMM = 1;
-constexpr int MaxHeightMM = static_cast<int>(kMaxPictureSide / PixelsPerMillimetre);
+constexpr int MaxHeightMM = static_cast<int>(kMaxPictureSide / kPixelsPerMillimetre);
 
 std::string heightRangeMessage() {
     return "The 'Barcode Height' must be a whole number of millimetres from " + std::to_string(MinHeightMM) +
            " to " + std::to_string(MaxHeightMM) + ".";
-}
-
-// A font's size in points as the pixel count the picture reserves for it,
-// in a range where no sum of a few of them can overflow.
-long long pointPixels(const TFont& font) {
-    const double points = -static_cast<double>(font.Height) * 72.0 / ScreenPixelsPerInch;
-    return std::llround(std::clamp(points, -1e9, 1e9));
-}
-
-std::string toBytes(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
-
-QString fromBytes(const std::string& text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-template <typename Widget>
-Widget* placed(Widget* widget, int left, int top, int width, int height, const QFont& font) {
-    widget->setGeometry(left, top, width, height);
-    widget->setFont(font);
-    return widget;
-}
-
-QIcon buttonIcon(const QStyle* style, const char* themeName, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(themeName), style->standardIcon(fallback));
 }
 
 }  // namespace
@@ -101,125 +73,6 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
 
 TBarCodeForm::~TBarCodeForm() = default;
 
-void TBarCodeForm::buildControls() {
-    setWindowTitle(QString::fromLatin1(FormCaption));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // An 800 x 391 frame around this client area; fixed pixels throughout.
-    setFixedSize(784, 352);
-    QWidget::setFont(designFont("MS Sans Serif", 11));
-
-    const QFont gothic = designFont("Century Gothic", 16);
-    const QFont sans = designFont("MS Sans Serif", 16);
-    const QFont times = designFont("Times New Roman", 16);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
-
-    auto label = [&](const char* name, const char* text, int left, int top, int width, int height,
-                     const QFont& font, Qt::Alignment alignment) {
-        QLabel* l = placed(addComponent<QLabel>(name, QString::fromLatin1(text), this), left, top, width,
-                           height, font);
-        l->setAlignment(alignment);
-        return l;
-    };
-    auto button = [&](const char* name, const char* text, int left, int top, int width, int height,
-                      const QFont& font, QIcon icon) {
-        QPushButton* b = placed(addComponent<QPushButton>(name, QString::fromLatin1(text), this), left, top,
-                                width, height, font);
-        b->setIcon(icon);
-        b->setIconSize(QSize(16, 16));
-        // Enter presses the focused button only (see keyPressEvent).
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto edit = [&](const char* name, const char* text, int left, int top, int width, int height,
-                    const QFont& font) {
-        return placed(addComponent<QLineEdit>(name, QString::fromLatin1(text), this), left, top, width,
-                      height, font);
-    };
-    const QStyle* s = style();
-
-    Label28 = label("Label28", "Barcode Type:", 15, 53, 120, 21, gothic, right);
-    type = placed(addComponent<QComboBox>("type", this), 138, 53, 295, 29, gothic);
-    for (const BarcodeTypeRow& row : BarcodeTypeOfIndex) {
-        type->addItem(QString::fromLatin1(row.ItemText));
-        type->setItemData(type->count() - 1, QSize(0, 21), Qt::SizeHintRole);
-    }
-    type->setCurrentIndex(-1);
-    Label9 = label("Label9", "Barcode Height:", 8, 97, 127, 21, gothic, right);
-    height = edit("height", "20", 140, 95, 41, 29, gothic);
-    heightUpDown = addComponent<TUpDown>("heightUpDown", height, 1, 100, 20, this);
-    heightUpDown->setGeometry(181, 95, 15, 29);
-    Label14 = label("Label14", "(mm)", 205, 101, 36, 20, sans, Qt::AlignLeft | Qt::AlignTop);
-    display = placed(addComponent<QCheckBox>("display", QStringLiteral("Display Text"), this), 302, 99, 123,
-                     30, gothic);
-    display->setChecked(true);
-    Label7 = label("Label7", "Barcode Value:", 15, 138, 120, 21, gothic, right);
-    value = edit("value", "12345678", 136, 139, 161, 28, sans);
-    const QIcon fontIcon = buttonIcon(s, "preferences-desktop-font", QStyle::SP_FileDialogDetailedView);
-    fontButton = button("fontButton", "Change &Font", 296, 138, 129, 31, sans, fontIcon);
-    Label1 = label("Label1", "Line One:", 15, 179, 120, 20, gothic, right);
-    line1 = edit("line1", "", 136, 176, 161, 28, sans);
-    BitBtn1 = button("BitBtn1", "Change &Font", 296, 176, 129, 31, sans, fontIcon);
-    Label2 = label("Label2", "Line Two:", 15, 211, 120, 20, gothic, right);
-    line2 = edit("line2", "", 136, 208, 161, 28, sans);
-    BitBtn2 = button("BitBtn2", "Change &Font", 296, 208, 129, 31, sans, fontIcon);
-
-    Panel1 = addComponent<QFrame>("Panel1", this);
-    Panel1->setGeometry(448, 24, 321, 225);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setAutoFillBackground(true);
-    QPalette grey = Panel1->palette();
-    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    Panel1->setPalette(grey);
-    image = addComponent<TPictureView>("image", Panel1);
-    image->setGeometry(17, 17, 288, 192);
-
-    // Under the picture, beside the Preview button; a long line wraps.
-    scanResult = new QLabel(this);
-    scanResult->setObjectName(QStringLiteral("scanResult"));
-    scanResult->setGeometry(448, 252, 214, 50);
-    scanResult->setWordWrap(true);
-    scanResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    previewButton = button("previewButton", "Pre&view", 667, 256, 100, 35, times,
-                           buttonIcon(s, "document-print-preview", QStyle::SP_FileDialogContentsView));
-    printButton = button("printButton", "&Print", 19, 304, 100, 35, times,
-                         buttonIcon(s, "document-print", QStyle::SP_ComputerIcon));
-    copyButton = button("copyButton", "&Copy To Clipboard", 123, 304, 174, 35, times,
-                        buttonIcon(s, "edit-copy", QStyle::SP_FileDialogNewFolder));
-    saveButton = button("saveButton", "&Save To File", 304, 304, 137, 35, times,
-                        buttonIcon(s, "document-save", QStyle::SP_DialogSaveButton));
-    helpButton = button("helpButton", "&Help", 452, 304, 100, 35, times,
-                        buttonIcon(s, "help-contents", QStyle::SP_DialogHelpButton));
-    aboutButton = button("aboutButton", "About", 559, 304, 100, 35, times,
-                         buttonIcon(s, "help-about", QStyle::SP_MessageBoxInformation));
-    exitButton = button("exitButton", "&Exit", 667, 304, 100, 35, times,
-                        buttonIcon(s, "application-exit", QStyle::SP_DialogCloseButton));
-
-    // The keyboard's tab order; the spinner and the panel take no focus.
-    heightUpDown->setFocusPolicy(Qt::NoFocus);
-    const QWidget* order[] = {value,      line1,       line2,      type,       height,  previewButton,
-                              copyButton, saveButton,  exitButton, fontButton, display, aboutButton,
-                              helpButton, printButton, BitBtn1,    BitBtn2};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
-
-    for (SettingsFont which : SettingsFonts)
-        setFont(which, m_fonts[int(which)]);
-
-    connect(type, &QComboBox::activated, this, [this] { typeChange(); });
-    connect(fontButton, &QPushButton::clicked, this, [this] { fontButtonClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(previewButton, &QPushButton::clicked, this, [this] { previewButtonClick(); });
-    connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
-    connect(copyButton, &QPushButton::clicked, this, [this] { copyButtonClick(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
-    connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(); });
-    connect(aboutButton, &QPushButton::clicked, this, [this] { aboutButtonClick(); });
-    connect(exitButton, &QPushButton::clicked, this, [this] { exitButtonClick(); });
-}
-
 // --- Preview -------------------------------------------------------------
 
 bool TBarCodeForm::CheckNumericValue() {
@@ -237,6 +90,20 @@ bool TBarCodeForm::CheckNumericValue() {
 }
 
 void TBarCodeForm::previewButtonClick() {
+    const std::optional<PictureInputs> inputs = gatherPicture();
+    if (!inputs)
+        return;
+    try {
+        showPicture(*inputs, composePicture(*inputs));
+    } catch (const std::exception& error) {
+        m_desktop.showError(error.what());
+    }
+}
+
+// The inputs of the picture, from the controls and the settings record;
+// nothing after a message about the height or the value.  `barcode` keeps
+// what was gathered, the rejected value included.
+std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
     m_settings.GatherSettings(*this, m_desktop);
     const TBarcodeSettings& record = m_settings.record();
 
@@ -245,86 +112,63 @@ void TBarCodeForm::previewButtonClick() {
     if (record.HeightMM < MinHeightMM || record.HeightMM > MaxHeightMM) {
         m_desktop.showMessage(heightRangeMessage());
         height->setFocus();
-        return;
+        return std::nullopt;
     }
-    const int barsHeight = static_cast<int>(std::trunc(record.HeightMM * PixelsPerMillimetre));
-
+    const int barsHeight = static_cast<int>(std::trunc(record.HeightMM * kPixelsPerMillimetre));
     barcode.SetHeight(barsHeight);
-    const int index = type->currentIndex();
-    const BarcodeTypeRow* row = barcodeTypeRow(index);
+    const BarcodeTypeRow* row = barcodeTypeRow(type->currentIndex());
     if (row)
         barcode.SetTyp(row->Type);
     barcode.SetShowText(display->isChecked() ? bcoCode : bcoNone);
     barcode.SetText(settingsText(record.ValueText));
 
-    if (row && index >= 4) {
+    PictureInputs inputs;
+    if (row && row->DigitsOnly) {
         if (!CheckNumericValue())
-            return;
-        // EAN and UPC values get leading zeros (or lose their excess) and
-        // then the check digit.
-        int digits = 0;
-        switch (barcode.Typ()) {
-        case bcCodeEAN13: digits = 12; break;
-        case bcCodeEAN8: digits = 7; break;
-        case bcCodeUPC_A: digits = 11; break;
-        default: break;
-        }
-        if (digits > 0) {
-            std::string text = barcode.Text();
-            if (text.size() > std::size_t(digits))
-                text.resize(std::size_t(digits));
-            else
-                text.insert(0, std::size_t(digits) - text.size(), '0');
-            barcode.SetText(text);
-            barcode.SetText(barcode.DoCheckSumming(barcode.Text()));
-        }
+            return std::nullopt;
+        CompletedValue completed = completeValue(*row, barcode.Text(), barcode);
+        barcode.SetText(completed.value);
+        inputs.valueNotes = std::move(completed.notes);
     }
 
     // The picture area goes to the panel's corner and takes the bars' height
-    // and the value's room before the width is known; a failure below
+    // and the value's room before the width is known; a failure to compose
     // leaves the old picture in that area.
-    const long long valueRoom = display->isChecked() ? 2 * pointPixels(m_fonts[int(SettingsFont::Value)]) : 0;
+    const TFont& valueFont = m_fonts[int(SettingsFont::Value)];
+    const long long valueRoom = display->isChecked() ? 2 * pointPixels(valueFont) : 0;
     image->move(0, 0);
     image->resize(image->width(), int(std::clamp<long long>(barsHeight + valueRoom, 0, kMaxPictureSide)));
+    barcode.SetShowTextFont(valueFont);
 
-    PictureInputs inputs;
     inputs.symbology = barcode.Typ();
     inputs.value = barcode.Text();
     inputs.heightMM = record.HeightMM;
     inputs.display = display->isChecked();
-    inputs.valueFont = m_fonts[int(SettingsFont::Value)];
+    inputs.valueFont = valueFont;
     inputs.line1 = line1Text();
     inputs.line1Font = m_fonts[int(SettingsFont::Line1)];
     inputs.line2 = line2Text();
     inputs.line2Font = m_fonts[int(SettingsFont::Line2)];
-    try {
-        QImage picture = composePicture(inputs, barcode);
-        image->resize(picture.size());
-        image->SetPicture(std::move(picture));
-        showScanCheck(settingsText(record.ValueText), inputs.value);
-    } catch (const std::exception& error) {
-        m_desktop.showError(error.what());
-    }
+    return inputs;
 }
 
-// Decodes the new picture and tells on the line under it whether, and as
-// what, it scans.  The picture itself is left as it is.
-void TBarCodeForm::showScanCheck(const std::string& typed, const std::string& composed) {
-    // The engine's report of the drawn symbol, from the value the
-    // composition was given, on a copy that leaves the window's own
-    // component as the drawing left it.
-    TKelBarcode drawn;
-    drawn.Assign(barcode);
-    drawn.SetOnChange({});
-    drawn.SetText(composed);
+// Shows the composed picture, keeps the value as the engine drew it in
+// `barcode`, and tells on the line under the picture whether, and as what,
+// the symbol scans.
+void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPicture& composed) {
+    QImage picture = renderImage(composed.drawing);
+    barcode.SetText(composed.encoding.text);
+    image->resize(picture.size());
+    image->SetPicture(std::move(picture));
+
     ScanSubject subject;
-    subject.symbology = barcode.Typ();
-    subject.encoding = drawn.Encode();
-    subject.completion = completionNotes(typed, composed);
-    subject.checksum = barcode.Checksum();
-    subject.modul = barcode.Modul();
-    subject.angle = barcode.Angle();
-    subject.background = barcode.Color();
+    subject.symbology = inputs.symbology;
+    subject.encoding = composed.encoding;
+    subject.completion = inputs.valueNotes;
+    subject.checksum = inputs.checksum;
+    subject.modul = inputs.modul;
+    subject.angle = inputs.angle;
+    subject.background = inputs.background;
     m_scanCheck = checkScan(image->Picture(), subject);
     const QString line =
         fromBytes(describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); }));
@@ -333,10 +177,10 @@ void TBarCodeForm::showScanCheck(const std::string& typed, const std::string& co
 }
 
 void TBarCodeForm::typeChange() {
-    const int index = type->currentIndex();
-    if (index >= 4)
+    const BarcodeTypeRow* row = barcodeTypeRow(type->currentIndex());
+    if (row && row->DigitsOnly)
         CheckNumericValue();
-    if (const BarcodeTypeRow* row = barcodeTypeRow(index); row && row->ValueFontSize > 0) {
+    if (row && row->ValueFontSize > 0) {
         TFont font = m_fonts[int(SettingsFont::Value)];
         font.SetSize(row->ValueFontSize);
         setFont(SettingsFont::Value, font);

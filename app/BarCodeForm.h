@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 #include "Barcode.h"
+#include "Composition.h"
 #include "Desktop.h"
 #include "ScanCheck.h"
 #include "Settings.h"
@@ -118,14 +121,23 @@ protected:
 
 private:
     void buildControls();
+    void buildInputs();
+    void buildPictureArea();
+    void buildButtons();
+    void wireControls();
+    QLabel* addLabel(const char* name, const char* text, int left, int top, int width, int height,
+                     const QFont& font, Qt::Alignment alignment);
+    QPushButton* addButton(const char* name, const char* text, int left, int top, int width, int height,
+                           const QFont& font, const QIcon& icon);
+    QLineEdit* addEdit(const char* name, const char* text, int left, int top, int width, int height,
+                       const QFont& font);
     void FormShow();
     void FormClose();
     // The font dialog for one of the three fonts; true when confirmed.
     bool changeFont(SettingsFont which);
     QLineEdit* fontTarget(SettingsFont which) const;
-    // `typed` is the value as the user typed it, `composed` the value the
-    // picture was composed with (after the EAN/UPC completion).
-    void showScanCheck(const std::string& typed, const std::string& composed);
+    std::optional<PictureInputs> gatherPicture();
+    void showPicture(const PictureInputs& inputs, const ComposedPicture& composed);
 
     Desktop& m_desktop;
     TKelBarcode barcode;

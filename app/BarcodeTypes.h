@@ -1,9 +1,15 @@
 #pragma once
-// The main window's symbology list: what each item of `type` stands for.
+// The main window's symbology list: what each item of `type` stands for,
+// and the rules that go with it: the value's case, the digit check, the
+// completion of EAN and UPC values and the value font's size.
 
 #include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Barcode.h"
+#include "Encoding.h"
 
 struct BarcodeTypeRow {
     const char* ItemText;  // the item as the list shows it
@@ -40,3 +46,17 @@ inline bool upperCasesValue(int index) {
     const BarcodeTypeRow* row = barcodeTypeRow(index);
     return row == nullptr || row->UpperCase;
 }
+
+// A gathered value as the row's symbology takes it, and what was done to it.
+struct CompletedValue {
+    std::string value;
+    std::vector<TEncodingNote> notes;  // Cut, Padded, CheckDigit, in that order
+};
+
+// For a row with a completion length (EAN-13, EAN-8, UPC-A): the value cut
+// to its first CompletedTo characters when longer, else given '0'
+// characters in front up to that length, and then completed by `barcode`'s
+// DoCheckSumming (its modulo-10 check digit).  Any other row's value stays
+// as it is.  The value must have passed the digit check; a non-digit throws
+// EBarcodeError from the check digit.
+CompletedValue completeValue(const BarcodeTypeRow& row, std::string_view value, const TKelBarcode& barcode);

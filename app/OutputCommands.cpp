@@ -7,7 +7,10 @@
 
 #include <exception>
 
-#include "ImageWriter.h"
+#include "AsciiCase.h"
+
+#include "BmpWriter.h"
+#include "JpegWriter.h"
 #include "PrintPreviewForm.h"
 
 namespace {
@@ -28,15 +31,9 @@ enum class FileKind { Bitmap, Jpeg, None };
 // The format is decided by the last four characters of the name alone,
 // in any case, whichever filter the dialog had selected.
 FileKind fileKindOf(const std::string& name) {
-    if (name.size() < 4)
-        return FileKind::None;
-    std::string ending = name.substr(name.size() - 4);
-    for (char& c : ending)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    if (ending == ".BMP")
+    if (endsWithIgnoringAsciiCase(name, ".BMP"))
         return FileKind::Bitmap;
-    if (ending == ".JPG")
+    if (endsWithIgnoringAsciiCase(name, ".JPG"))
         return FileKind::Jpeg;
     return FileKind::None;
 }

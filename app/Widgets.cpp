@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "FontMapping.h"
+#include "Latin1.h"
 #include "StrToInt.h"
 
 TUpDown::TUpDown(QLineEdit* buddy, int min, int max, int position, QWidget* parent)
@@ -41,8 +42,7 @@ void TUpDown::SetPosition(int position) {
 
 void TUpDown::Step(int direction) {
     if (m_buddy) {
-        const QByteArray text = m_buddy->text().toLatin1();
-        if (auto typed = strToInt(std::string_view(text.constData(), std::size_t(text.size()))))
+        if (auto typed = strToInt(toBytes(m_buddy->text())))
             m_position = std::clamp<long long>(*typed, m_min, m_max);
     }
     m_position = std::clamp(m_position + direction, m_min, m_max);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "AsciiCase.h"
 #include "Bcchksum.h"
 
 namespace {
@@ -39,16 +40,7 @@ const std::array<TBCdata, BarcodeTypeCount> SymbologyInfo = {{
 }};
 
 std::optional<TBarcodeType> BarcodeTypeByName(std::string_view name) {
-    auto sameIgnoringCase = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-            if (lower(a[i]) != lower(b[i]))
-                return false;
-        }
-        return true;
-    };
+    constexpr auto sameIgnoringCase = equalIgnoringAsciiCase;
     for (int i = 0; i < BarcodeTypeCount; ++i)
         if (sameIgnoringCase(name, SymbologyInfo[i].Name) ||
             sameIgnoringCase(name, SymbologyInfo[i].DisplayName))

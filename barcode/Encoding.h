@@ -41,9 +41,3 @@ struct TEncoding {
     std::vector<TEncodingNote> notes;
     bool operator==(const TEncoding&) const = default;
 };
-
-// The notes of an EAN or UPC completion: `typed` cut or padded with zeros
-// in front to the core digits of `completed`, then its check digit added.
-// None when nothing changed, or when `completed` is no such completion of
-// `typed`.
-std::vector<TEncodingNote> completionNotes(std::string_view typed, std::string_view completed);

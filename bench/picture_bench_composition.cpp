@@ -8,13 +8,14 @@
 #include <QImageWriter>
 
 #include "Composition.h"
+#include "Rendering.h"
 
 namespace {
 
 void BM_ComposeDefaultPicture(benchmark::State& state) {
     const PictureInputs inputs;  // Code 128B "12345678", 20 mm, value shown
     for (auto _ : state) {
-        QImage picture = composePicture(inputs);
+        QImage picture = renderImage(composePicture(inputs).drawing);
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
@@ -25,7 +26,7 @@ void BM_ComposeWithTwoLines(benchmark::State& state) {
     inputs.line1 = "Halvex Barcode";
     inputs.line2 = "Second line";
     for (auto _ : state) {
-        QImage picture = composePicture(inputs);
+        QImage picture = renderImage(composePicture(inputs).drawing);
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
@@ -35,7 +36,7 @@ void BM_ComposeRotated33(benchmark::State& state) {
     PictureInputs inputs;
     inputs.angle = 33;
     for (auto _ : state) {
-        QImage picture = composePicture(inputs);
+        QImage picture = renderImage(composePicture(inputs).drawing);
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
@@ -44,7 +45,7 @@ BENCHMARK(BM_ComposeRotated33);
 void BM_ComposeAndWritePng(benchmark::State& state) {
     const PictureInputs inputs;
     for (auto _ : state) {
-        const QImage picture = composePicture(inputs);
+        const QImage picture = renderImage(composePicture(inputs).drawing);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "png");

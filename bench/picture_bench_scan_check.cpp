@@ -6,24 +6,23 @@
 #include <QGuiApplication>
 
 #include "Composition.h"
+#include "Rendering.h"
 #include "ScanCheck.h"
 
 namespace {
 
 // What the window's check is given for a picture of `inputs`.
-ScanSubject subjectOf(const PictureInputs& inputs, TKelBarcode& barcode) {
+ScanSubject subjectOf(const PictureInputs& inputs, const ComposedPicture& composed) {
     ScanSubject subject;
     subject.symbology = inputs.symbology;
-    barcode.SetText(inputs.value);
-    subject.encoding = barcode.Encode();
+    subject.encoding = composed.encoding;
     return subject;
 }
 
 void checkPicture(benchmark::State& state, PictureInputs inputs) {
-    TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
-    const QImage picture = composePicture(inputs, barcode);
-    const ScanSubject subject = subjectOf(inputs, barcode);
+    const ComposedPicture composed = composePicture(inputs);
+    const QImage picture = renderImage(composed.drawing);
+    const ScanSubject subject = subjectOf(inputs, composed);
     if (checkScan(picture, subject).outcome != ScanOutcome::Scans)
         state.SkipWithError("the picture does not scan");
     for (auto _ : state) {
@@ -60,10 +59,9 @@ void BM_ScanCheckNothingReads(benchmark::State& state) {
     PictureInputs inputs;
     inputs.symbology = bcCodeEAN13;
     inputs.value = "4006381333932";  // wrong check digit
-    TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
-    const QImage picture = composePicture(inputs, barcode);
-    const ScanSubject subject = subjectOf(inputs, barcode);
+    const ComposedPicture composed = composePicture(inputs);
+    const QImage picture = renderImage(composed.drawing);
+    const ScanSubject subject = subjectOf(inputs, composed);
     for (auto _ : state) {
         ScanResult result = checkScan(picture, subject);
         benchmark::DoNotOptimize(result.read.data());

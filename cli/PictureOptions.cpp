@@ -6,9 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AsciiCase.h"
 #include "Barcode.h"
-#include "ImageWriter.h"
-#include "VectorPicture.h"
+#include "BmpWriter.h"
+#include "JpegWriter.h"
+#include "PdfWriter.h"
+#include "PngWriter.h"
+#include "Rendering.h"
+#include "SvgWriter.h"
 
 namespace {
 
@@ -61,12 +66,9 @@ std::string fixed(double v, int decimals) {
 }  // namespace
 
 std::optional<OutputFormat> outputFormatOf(const std::string& path) {
-    std::string lower;
-    for (char c : path)
-        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    const auto endsWith = [&](const char* ext) {
-        const std::string e(ext);
-        return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+    // A name that is only the extension names no file.
+    const auto endsWith = [&](std::string_view ext) {
+        return path.size() > ext.size() && endsWithIgnoringAsciiCase(path, ext);
     };
     if (endsWith(".png"))
         return OutputFormat::Png;
@@ -195,15 +197,16 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     return plan;
 }
 
-std::string encodePicture(const PicturePlan& plan, OutputFormat format) {
-    TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
+std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer) {
+    FontMeasurer own;
+    FontMeasurer& fonts = measurer ? *measurer : own;
+    const ComposedPicture composed = composePicture(plan.inputs, fonts);
     switch (format) {
-    case OutputFormat::Svg: return encodeSvg(plan.inputs, barcode, plan.dpi);
-    case OutputFormat::Pdf: return encodePdf(plan.inputs, barcode, plan.dpi);
+    case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi);
+    case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
     default: break;
     }
-    QImage picture = composePicture(plan.inputs, barcode);
+    QImage picture = renderImage(composed.drawing, &fonts);
     const int dotsPerMetre = static_cast<int>(std::nearbyint(plan.dpi / 0.0254));
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
@@ -214,22 +217,24 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format) {
     }
 }
 
-ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path) {
-    TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
-    QImage picture = composePicture(plan.inputs, barcode);
-    if (format != OutputFormat::Svg && format != OutputFormat::Pdf) {
+ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path,
+                         FontMeasurer* measurer) {
+    FontMeasurer own;
+    FontMeasurer& fonts = measurer ? *measurer : own;
+    const ComposedPicture composed = composePicture(plan.inputs, fonts);
+    QImage picture;
+    if (format == OutputFormat::Svg || format == OutputFormat::Pdf) {
+        picture = renderImage(composed.drawing, &fonts);
+    } else {
         // A file that does not read back does not scan either.
         QImage written;
-        picture = written.load(QString::fromStdString(path)) ? written : QImage();
+        if (written.load(QString::fromStdString(path)))
+            picture = written;
     }
-    // The engine's report for the value as given; drawing left Text as the
-    // engine normalised it.
-    barcode.SetText(plan.inputs.value);
     ScanSubject subject;
     subject.symbology = plan.inputs.symbology;
-    subject.encoding = barcode.Encode();
-    subject.checksum = barcode.Checksum();
+    subject.encoding = composed.encoding;
+    subject.checksum = plan.inputs.checksum;
     subject.modul = plan.inputs.modul;
     subject.angle = plan.inputs.angle;
     subject.background = plan.inputs.background;

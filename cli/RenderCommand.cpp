@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "AtomicFile.h"
 #include "Barcode.h"
 #include "Commands.h"
-#include "ImageWriter.h"
 #include "PictureOptions.h"
 
 namespace {

@@ -5,20 +5,13 @@
 #include <QLabel>
 
 #include "LanguageFile.h"
+#include "Latin1.h"
 
 namespace {
 
 std::filesystem::path& languagePathOverride() {
     static std::filesystem::path path;
     return path;
-}
-
-std::string toBytes(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-
-QString fromBytes(const std::string& text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 }  // namespace

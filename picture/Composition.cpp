@@ -2,29 +2,17 @@
 
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <string>
 
-#include <QPainter>
 #include <algorithm>
 
 #include "Canvas.h"
-#include "FontMapping.h"
-#include "QtCanvas.h"
+#include "FontMeasurer.h"
 #include "QuietZone.h"
+#include "RecordingCanvas.h"
 #include "Rotation.h"
 
 namespace {
-
-// Millimetres to pixels of the bar height; the product is truncated.
-constexpr double kPixelsPerMillimetre = 2.83;
-
-// A font's size in points at 96 pixels per inch, as the font reports it;
-// computed in double so that no Height can overflow.
-long long pointSize(const TFont& font) {
-    return static_cast<long long>(
-        std::nearbyint(-static_cast<double>(font.Height) * 72.0 / ScreenPixelsPerInch));
-}
 
 [[noreturn]] void failSize(long long width, long long height) {
     throw EBarcodeError("The picture would be " + std::to_string(width) + " x " + std::to_string(height) +
@@ -36,13 +24,6 @@ void checkSize(long long width, long long height) {
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
         width * height > kMaxPicturePixels)
         failSize(width, height);
-}
-
-// A quantity that may go into the picture's size; absurd ones stop here,
-// before any arithmetic can overflow.
-long long boundedTerm(long long v) {
-    constexpr long long bound = 1LL << 40;
-    return v > bound ? bound : v < -bound ? -bound : v;
 }
 
 int toInt(long long v) {
@@ -70,53 +51,47 @@ Box rotatedExtent(int width, int height, double angle) {
     return box;
 }
 
-}  // namespace
-
-TFont designTextFont() {
-    TFont font;
-    font.Name = "MS Sans Serif";
-    font.Height = -16;
-    return font;
-}
-
-bool isBlankLine(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) > 0x20)
-            return false;
-    return true;
-}
-
-PictureLayout layoutPicture(const PictureInputs& inputs, TKelBarcode& barcode) {
+// Hb, refused when no picture could hold it; the angle is checked here too,
+// before anything is encoded.
+int barsHeightOf(const PictureInputs& inputs) {
     const double hbExact = std::trunc(inputs.heightMM * kPixelsPerMillimetre);
     if (std::fabs(hbExact) > kMaxPictureSide)
         throw EBarcodeError("The bars would be " + std::to_string(static_cast<long long>(hbExact)) +
                             " pixels high; a picture is at most " + std::to_string(kMaxPictureSide) +
                             " pixels each way.");
-    const int hb = static_cast<int>(hbExact);
     if (!std::isfinite(inputs.angle))
         throw EBarcodeError("The angle must be a finite number of degrees.");
+    return static_cast<int>(hbExact);
+}
 
-    barcode.SetHeight(hb);
+// The composition's own component, set up from the inputs in this one
+// place: the main window's Ratio and text position, and everything else
+// from the inputs.  Left and Top are where the bars go (see draw).
+void setUp(TKelBarcode& barcode, const PictureInputs& inputs, int barsHeight) {
+    barcode.SetRatio(2.0);
+    barcode.SetShowTextPosition(stpBottomCenter);
+    barcode.SetHeight(barsHeight);
     barcode.SetTyp(inputs.symbology);
     barcode.SetShowText(inputs.display ? bcoCode : bcoNone);
     barcode.SetText(inputs.value);
     barcode.SetAngle(inputs.angle);
     barcode.SetModul(inputs.modul);
     barcode.SetCheckSum(inputs.checksum);
-    barcode.SetLeft(0);
-    barcode.SetTop(0);
     barcode.SetShowTextFont(inputs.valueFont);
+}
 
+// The picture's size and where its parts go, for bars `barsWidth` wide.
+PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth) {
     PictureLayout layout;
+    layout.barsHeight = hb;
     layout.line1 = !isBlankLine(inputs.line1);
     layout.line2 = !isBlankLine(inputs.line2);
-    const long long sv = boundedTerm(pointSize(inputs.valueFont));
-    const long long s1 = boundedTerm(pointSize(inputs.line1Font));
-    const long long s2 = boundedTerm(pointSize(inputs.line2Font));
+    const long long sv = pointPixels(inputs.valueFont);
+    const long long s1 = pointPixels(inputs.line1Font);
+    const long long s2 = pointPixels(inputs.line2Font);
 
     // The bars' box: W x Hb at angle 0; otherwise the rotated bars' pixel
     // extent, whose last row takes the place of row Hb.
-    long long barsWidth = barcode.GetWidth();
     long long barsBottom = hb;
     layout.rotated = inputs.angle != 0.0;
     if (layout.rotated) {
@@ -160,64 +135,77 @@ PictureLayout layoutPicture(const PictureInputs& inputs, TKelBarcode& barcode) {
     return layout;
 }
 
-void paintPicture(const PictureLayout& layout, const PictureInputs& inputs, TKelBarcode& barcode,
-                  QPainter& painter, bool vector) {
-    painter.save();
-    painter.fillRect(QRect(0, 0, layout.width, layout.height), QColor::fromRgb(toQRgb(inputs.background)));
-    painter.translate(layout.marginLeft, layout.marginTop);
-    {
-        QtCanvas canvas(painter, vector ? QtCanvas::Device::Vector : QtCanvas::Device::Raster);
-        canvas.setColours(inputs.foreground, inputs.background);
-        if (!layout.rotated) {
-            barcode.DrawBarcode(canvas);
-        } else {
-            // The engine places text by the unrotated bars; here it goes
-            // centred under the rotated bars' box instead.
-            barcode.SetLeft(layout.barsLeft);
-            barcode.SetTop(layout.barsTop);
-            barcode.SetShowText(bcoNone);
-            barcode.DrawBarcode(canvas);
-            barcode.SetShowText(inputs.display ? bcoCode : bcoNone);
-            if (inputs.display) {
-                canvas.Font = barcode.ShowTextFont();
-                canvas.Brush.SetColor(clWhite);
-                const long long tw = canvas.TextWidth(barcode.Text());
-                canvas.TextOut(toInt((layout.contentWidth - tw) / 2), toInt(layout.barsBottom + 1LL),
-                               barcode.Text());
-            }
-        }
+// The bars, the value and the lines, recorded in the picture's drawing.
+void draw(TKelBarcode& barcode, const PictureInputs& inputs, FontMeasurer& measurer,
+          ComposedPicture& picture) {
+    const PictureLayout& layout = picture.layout;
+    picture.drawing.width = layout.width;
+    picture.drawing.height = layout.height;
+    picture.drawing.background = inputs.background;
+    // One item a module, the value and two lines.
+    picture.drawing.items.reserve(picture.encoding.modules.size() + 3);
+    RecordingCanvas canvas(picture.drawing, measurer, {layout.marginLeft, layout.marginTop},
+                           inputs.foreground, inputs.background);
+    barcode.SetLeft(layout.barsLeft);
+    barcode.SetTop(layout.barsTop);
+    barcode.DoLines(picture.encoding.modules, canvas);
+    if (inputs.display && !layout.rotated) {
+        barcode.DrawText(canvas);
+    } else if (inputs.display) {
+        // The engine places text by the unrotated bars; here it goes
+        // centred under the rotated bars' box instead.
+        canvas.Font = inputs.valueFont;
         canvas.Brush.SetColor(clWhite);
-        if (layout.line1) {
-            canvas.Font = inputs.line1Font;
-            canvas.TextOut(1, layout.line1Top, inputs.line1);
-        }
-        if (layout.line2) {
-            canvas.Font = inputs.line2Font;
-            canvas.TextOut(1, layout.line2Top, inputs.line2);
-        }
+        const long long tw = canvas.TextWidth(picture.encoding.text);
+        canvas.TextOut(toInt((layout.contentWidth - tw) / 2), toInt(layout.barsBottom + 1LL),
+                       picture.encoding.text);
     }
-    painter.restore();
+    canvas.Brush.SetColor(clWhite);
+    if (layout.line1) {
+        canvas.Font = inputs.line1Font;
+        canvas.TextOut(1, layout.line1Top, inputs.line1);
+    }
+    if (layout.line2) {
+        canvas.Font = inputs.line2Font;
+        canvas.TextOut(1, layout.line2Top, inputs.line2);
+    }
 }
 
-QImage composePicture(const PictureInputs& inputs, TKelBarcode& barcode) {
-    const PictureLayout layout = layoutPicture(inputs, barcode);
-    QImage image(layout.width, layout.height, QImage::Format_RGB32);
-    if (image.isNull())
-        throw EBarcodeError("Not enough memory for a picture of " + std::to_string(layout.width) + " x " +
-                            std::to_string(layout.height) + " pixels.");
-    QPainter painter(&image);
-    paintPicture(layout, inputs, barcode, painter, false);
-    return image;
+}  // namespace
+
+TFont designTextFont() {
+    TFont font;
+    font.Name = "MS Sans Serif";
+    font.Height = -16;
+    return font;
 }
 
-void setUpAsWindowBarcode(TKelBarcode& barcode) {
-    barcode.SetModul(1);
-    barcode.SetRatio(2.0);
-    barcode.SetShowTextPosition(stpBottomCenter);
+bool isBlankLine(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 0x20)
+            return false;
+    return true;
 }
 
-QImage composePicture(const PictureInputs& inputs) {
+long long pointPixels(const TFont& font) {
+    // In double, so that no Height can overflow; bounded before any sum.
+    constexpr double bound = 1LL << 40;
+    const double points = -static_cast<double>(font.Height) * 72.0 / ScreenPixelsPerInch;
+    return static_cast<long long>(std::nearbyint(std::clamp(points, -bound, bound)));
+}
+
+ComposedPicture composePicture(const PictureInputs& inputs) {
+    FontMeasurer measurer;
+    return composePicture(inputs, measurer);
+}
+
+ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measurer) {
+    const int hb = barsHeightOf(inputs);
     TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
-    return composePicture(inputs, barcode);
+    setUp(barcode, inputs, hb);
+    ComposedPicture picture;
+    picture.encoding = barcode.Encode();
+    picture.layout = layOut(inputs, hb, barcode.GetWidth());
+    draw(barcode, inputs, measurer, picture);
+    return picture;
 }

@@ -1,15 +1,20 @@
 #pragma once
 // The barcode picture: bars, the human-readable value under them and up to
-// two free text lines, composed into one white image.  The main window's
-// preview, its copy command and the command-line tool all call this, so they
-// draw the very same picture.
+// two free text lines, composed into one picture.  composePicture is a
+// plain function of its inputs: the main window's preview and copy command,
+// its About window, the command-line tool and the vector writers all call
+// it, so they draw the very same picture.  It returns the layout, the
+// drawing as a display list (see Rendering.h to paint it) and what the
+// engine encoded.
 
-#include <QImage>
 #include <string>
-
-class QPainter;
+#include <vector>
 
 #include "Barcode.h"
+#include "DisplayList.h"
+#include "Encoding.h"
+
+class FontMeasurer;
 
 // The fonts of the main window's value and line boxes before any settings
 // are applied: MS Sans Serif, 16 pixels (12 points), regular.
@@ -18,8 +23,11 @@ TFont designTextFont();
 struct PictureInputs {
     TBarcodeType symbology = bcCode128B;
     std::string value = "12345678";  // already gathered and completed
-    int heightMM = 20;               // bar height in millimetres
-    bool display = true;             // draw the value under the bars
+    // What the gathering did to the typed value on its way here (padding,
+    // cutting, a check digit); they lead the encoding's notes.
+    std::vector<TEncodingNote> valueNotes;
+    int heightMM = 20;    // bar height in millimetres
+    bool display = true;  // draw the value under the bars
     TFont valueFont = designTextFont();
     std::string line1;
     TFont line1Font = designTextFont();
@@ -43,55 +51,51 @@ struct PictureInputs {
 inline constexpr int kMaxPictureSide = 32767;
 inline constexpr long long kMaxPicturePixels = 1LL << 24;
 
-// Composes the picture with `barcode`, whose Height, Typ, ShowText, Text,
-// ShowTextFont, Angle, Modul, Checksum, Left and Top it sets from `inputs`
-// (Left and Top to 0 at angle 0); its Ratio, text position, check-digit
-// method and colours are used as they are.  The bar height is
-// heightMM x 2.83 truncated; font sizes in points stand for pixel counts.
-// At a non-zero angle the picture is sized to the rotated bars' bounding
-// box and the value is centred under that box.
-//
-// Throws EBarcodeError with the engine's message when the value cannot be
-// encoded, and with a size message when the picture would be empty or
-// larger than the limits above; nothing is allocated in that case.
-QImage composePicture(const PictureInputs& inputs, TKelBarcode& barcode);
+// Millimetres of bar height to pixels; the product is truncated.
+inline constexpr double kPixelsPerMillimetre = 2.83;
 
-// The same with a component set up as the main window's: Modul 1, Ratio
-// 2.0, value at stpBottomCenter, white and black.
-QImage composePicture(const PictureInputs& inputs);
+// A font's size in points, rounded half to even, as the pixel count the
+// picture reserves for it (at 96 pixels per inch a 16-pixel font is 12
+// points); bounded so that no sum of a few of them can overflow.
+long long pointPixels(const TFont& font);
 
-// Sets a fresh component up as the main window's (see above).
-void setUpAsWindowBarcode(TKelBarcode& barcode);
-
-// The picture's geometry, worked out before anything is drawn, so that it
-// can be painted on any device: an image, an SVG or a PDF writer.  The
-// vector files are painted from the very same geometry as the image.
+// The picture's geometry, in pixels.
 struct PictureLayout {
-    int width = 0;  // the whole picture in pixels, quiet zone included
+    int width = 0;  // the whole picture, quiet zone included
     int height = 0;
     int marginLeft = 0;  // the quiet zone
     int marginTop = 0;
     int contentWidth = 0;  // the picture without its quiet zone
     int contentHeight = 0;
+    int barsHeight = 0;  // Hb: heightMM x 2.83, truncated
     bool rotated = false;
-    int barsLeft = 0;  // where the rotated bars are drawn from
+    int barsLeft = 0;  // where the rotated bars are drawn from, in the content
     int barsTop = 0;
-    int barsBottom = 0;  // last row of the bars
+    int barsBottom = 0;  // last row of the bars, in the content
     bool line1 = false;
     bool line2 = false;
-    int line1Top = 0;
+    int line1Top = 0;  // in the content
     int line2Top = 0;
 };
 
-// Sets `barcode` up as composePicture does and works out the layout; throws
-// as composePicture.
-PictureLayout layoutPicture(const PictureInputs& inputs, TKelBarcode& barcode);
+struct ComposedPicture {
+    PictureLayout layout;
+    DisplayList drawing;
+    TEncoding encoding;  // the modules drawn and the value shown under them
+};
 
-// Paints the laid-out picture, background included, with its top-left
-// corner at the painter's origin, one picture pixel to one painter unit.
-// `vector` paints for an SVG or PDF writer (see QtCanvas::Device).
-void paintPicture(const PictureLayout& layout, const PictureInputs& inputs, TKelBarcode& barcode,
-                  QPainter& painter, bool vector);
+// Composes the picture of `inputs` with a component of its own, set up as
+// the main window's (Ratio 2.0, the value centred under the bars) and from
+// the inputs.  The bar height is heightMM x 2.83 truncated; font sizes in
+// points stand for pixel counts.  At a non-zero angle the picture is sized
+// to the rotated bars' bounding box and the value is centred under that box.
+//
+// Throws EBarcodeError with the engine's message when the value cannot be
+// encoded, and with a size message when the picture would be empty or
+// larger than the limits above.
+ComposedPicture composePicture(const PictureInputs& inputs);
+// The same, measuring text with `measurer` (see FontMeasurer.h).
+ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measurer);
 
 // True when text is empty or holds only spaces and control characters.
 bool isBlankLine(const std::string& text);

@@ -53,7 +53,7 @@ struct ScanSubject {
     TBarcodeType symbology = bcCode128B;
     TEncoding encoding;  // TKelBarcode::Encode of the value the picture was composed with
     // What a completion of the value did before the engine saw it (the
-    // window's EAN/UPC completion, see completionNotes); listed first.
+    // window's EAN/UPC completion, see completeValue); listed first.
     std::vector<TEncodingNote> completion;
     bool checksum = false;  // optional check characters drawn: readers take Code 39's off
     int modul = 1;          // narrow module in pixels: the quiet zone's unit

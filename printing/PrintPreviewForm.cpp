@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "GmPrinter.h"
+#include "Latin1.h"
 #include "StrToInt.h"
 
 #include <QBoxLayout>
@@ -55,10 +56,6 @@ constexpr int topBarHeight = 73;
 constexpr int rightBlockWidth = 260;
 constexpr int statusPanelWidths[2] = {150, 100};
 constexpr double pageMarginMm = 5.0;
-
-std::string toBytes(const QString& text) {
-    return text.toLatin1().toStdString();
-}
 
 // A 24-pixel glyph drawn here, so the buttons need no image files.
 enum class Glyph { zoomIn, zoomOut, print };
@@ -115,7 +112,7 @@ TPrintPreviewForm::TPrintPreviewForm(Desktop& desktop, QWidget* owner)
         const auto path = asker->chooseSaveFile({text::pdfDialogTitle, text::pdfFilter, text::pdfExtension});
         if (!path)
             return std::nullopt;
-        return QString::fromLatin1(path->data(), static_cast<qsizetype>(path->size()));
+        return fromBytes(*path);
     });
 }
 

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <utility>
 
+#include "AsciiCase.h"
+#include "Latin1.h"
+
 namespace {
 
 struct Substitute {
@@ -20,17 +23,6 @@ constexpr std::array<Substitute, 5> kSubstitutes = {{
     {"Courier New", "Liberation Mono"},
     {"Century Gothic", "URW Gothic"},
 }};
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // Qt refuses pixel sizes below 1; very large ones are drawn as outlines and
 // clipped, but there is no use in sizes beyond a picture's side.
@@ -49,9 +41,9 @@ int clampPixelSize(double pixels) {
 
 QString substituteFamily(std::string_view name) {
     for (const Substitute& s : kSubstitutes)
-        if (sameIgnoringAsciiCase(name, s.windowsName))
+        if (equalIgnoringAsciiCase(name, s.windowsName))
             return QString::fromLatin1(s.family);
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    return fromBytes(name);
 }
 
 QFont toQFont(const TFont& font) {
@@ -82,7 +74,7 @@ QFont toQFont(const TFont& font) {
 
 TFont fromQFont(const QFont& font, TColor color) {
     TFont t;
-    t.Name = font.family().toLatin1().toStdString();
+    t.Name = toBytes(font.family());
     if (font.pixelSize() > 0)
         t.Height = -font.pixelSize();
     else

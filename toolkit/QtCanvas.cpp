@@ -10,67 +10,33 @@
 #include <cstring>
 
 #include "FontMapping.h"
+#include "Latin1.h"
 
 namespace {
-
-QString fromBytes(std::string_view text) {
-    // Bytes of the single-byte code page; Latin-1 keeps every byte value.
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Shifts beyond this are no picture's; they are left to QPainter.
 constexpr double kMaxShift = 1 << 20;
 
+QColor colour(TColor c) {
+    return QColor::fromRgb(toQRgb(c));
+}
+
 }  // namespace
 
-QtCanvas::QtCanvas(QImage& image) : m_ownPainter(std::in_place, &image), m_painter(&*m_ownPainter) {
+QtCanvas::QtCanvas(QImage& image)
+    : m_ownPainter(std::in_place, &image), m_painter(&*m_ownPainter), m_measurer(&m_ownMeasurer) {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
 }
 
-QtCanvas::QtCanvas(QPainter& painter, Device device) : m_painter(&painter), m_device(device) {
+QtCanvas::QtCanvas(QPainter& painter, Device device, FontMeasurer* measurer)
+    : m_painter(&painter), m_device(device), m_measurer(measurer ? measurer : &m_ownMeasurer) {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
-}
-
-void QtCanvas::setColours(TColor foreground, TColor background) {
-    m_foreground = foreground;
-    m_background = background;
-}
-
-TColor QtCanvas::mapped(TColor c) const {
-    if (c == clBlack)
-        return m_foreground;
-    if (c == clWhite)
-        return m_background;
-    return c;
-}
-
-QColor QtCanvas::colour(TColor c) const {
-    return QColor::fromRgb(toQRgb(mapped(c)));
 }
 
 QtCanvas::~QtCanvas() {
     finishBars();
-}
-
-const QFontMetrics& QtCanvas::metrics() {
-    if (!m_mappedFont || !(*m_mappedFont == Font)) {
-        m_qfont = toQFont(Font);
-        m_metrics.emplace(m_qfont);
-        m_mappedFont = Font;
-        m_measured.reset();
-    }
-    return *m_metrics;
-}
-
-int QtCanvas::advance(const QString& text) {
-    // The engine measures the value and then draws it with its box, which
-    // needs the same width again; shaping it once is enough.
-    const QFontMetrics& fm = metrics();
-    if (!m_measured || m_measured->first != text)
-        m_measured.emplace(text, fm.horizontalAdvance(text));
-    return m_measured->second;
 }
 
 bool QtCanvas::fillDirectly(int left, int top, int right, int bottom, QRgb pixel) {
@@ -156,19 +122,8 @@ void QtCanvas::Polygon(const std::array<TPoint, 4>& points) {
     const bool upright = points[0].X == points[1].X && points[2].X == points[3].X &&
                          points[0].Y == points[3].Y && points[1].Y == points[2].Y;
     if (upright && Pen.Width == 1 && Brush.Style() == TBrushStyle::bsSolid && Pen.Color == Brush.Color()) {
-        // A vector picture starts filled with the background, so spaces of
-        // that colour need no rectangles of their own.
-        if (m_device == Device::Vector && colour(Pen.Color) == colour(clWhite))
-            return;
-        const int left = std::min(points[0].X, points[2].X);
-        const int right = std::max(points[0].X, points[2].X);
-        const int top = std::min(points[0].Y, points[1].Y);
-        const int bottom = std::max(points[0].Y, points[1].Y);
-        if (!fillDirectly(left, top, right, bottom, toQRgb(mapped(Pen.Color)))) {
-            finishBars();
-            m_painter->fillRect(QRectF(left, top, double(right) - left + 1, double(bottom) - top + 1),
-                                colour(Pen.Color));
-        }
+        fillRectangle(std::min(points[0].X, points[2].X), std::min(points[0].Y, points[1].Y),
+                      std::max(points[0].X, points[2].X), std::max(points[0].Y, points[1].Y), Pen.Color);
         return;
     }
     finishBars();
@@ -198,17 +153,29 @@ void QtCanvas::Polygon(const std::array<TPoint, 4>& points) {
         m_painter->drawPoints(q, 4);
 }
 
+void QtCanvas::fillRectangle(int left, int top, int right, int bottom, TColor fill) {
+    if (!fillDirectly(left, top, right, bottom, toQRgb(fill))) {
+        finishBars();
+        m_painter->fillRect(QRectF(left, top, double(right) - left + 1, double(bottom) - top + 1),
+                            colour(fill));
+    }
+}
+
 void QtCanvas::TextOut(int x, int y, std::string_view text) {
+    drawText(x, y, text, Brush.Style() == TBrushStyle::bsSolid ? m_measurer->advance(Font, text) : 0);
+}
+
+void QtCanvas::drawText(int x, int y, std::string_view text, int width) {
     finishBars();
-    const QFontMetrics& fm = metrics();
+    const QFontMetrics& fm = m_measurer->metrics(Font);
     const QString s = fromBytes(text);
     if (Brush.Style() == TBrushStyle::bsSolid)
-        m_painter->fillRect(QRect(x, y, advance(s), fm.ascent() + fm.descent()), colour(Brush.Color()));
-    m_painter->setFont(m_qfont);
+        m_painter->fillRect(QRect(x, y, width, fm.ascent() + fm.descent()), colour(Brush.Color()));
+    m_painter->setFont(m_measurer->qfont(Font));
     m_painter->setPen(colour(Font.Color));
     m_painter->drawText(QPoint(x, y + fm.ascent()), s);
 }
 
 int QtCanvas::TextWidth(std::string_view text) {
-    return advance(fromBytes(text));
+    return m_measurer->advance(Font, text);
 }

@@ -13,17 +13,9 @@
 #include <QUrl>
 
 #include "FontMapping.h"
+#include "Latin1.h"
 
 namespace {
-
-QString fromBytes(const std::string& text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-std::string toBytes(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
 
 QString windowTitle() {
     return QApplication::applicationDisplayName();

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "FakeDesktop.h"
+#include "PixelHelpers.h"
 #include "ScanOracle.h"
 #include "TLForm.h"
 #include "TempDir.h"
@@ -85,17 +86,7 @@ inline std::string settingsFile(std::int16_t typeIndex, std::int32_t heightMM, c
 // on every side, scaled by `factor`, as the decoders like it.
 inline oracle::GrayImage barsWithQuietZone(const QImage& picture, int barsHeight, int quiet = 20,
                                            int factor = 3) {
-    const QImage grey =
-        picture.copy(0, 0, picture.width(), barsHeight).convertToFormat(QImage::Format_Grayscale8);
-    oracle::GrayImage image;
-    image.width = grey.width() + 2 * quiet;
-    image.height = grey.height() + 2 * quiet;
-    image.pixels.assign(std::size_t(image.width) * std::size_t(image.height), 255);
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x)
-            image.pixels[std::size_t(y + quiet) * std::size_t(image.width) + std::size_t(x + quiet)] =
-                grey.constScanLine(y)[x];
-    return oracle::scale(image, factor);
+    return toGray(picture.copy(0, 0, picture.width(), barsHeight), quiet, factor);
 }
 
 // The bars decoded by zxing-cpp.

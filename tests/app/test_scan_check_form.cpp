@@ -16,6 +16,7 @@
 #include "FormTestSupport.h"
 #include "LanguageFile.h"
 #include "QtTestApplication.h"
+#include "Rendering.h"
 #include "TempDir.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ QImage composedAlone(TBarCodeForm& form) {
     inputs.heightMM = 20;
     inputs.display = form.display->isChecked();
     inputs.valueFont = form.font(SettingsFont::Value);
-    return composePicture(inputs);
+    return renderImage(composePicture(inputs).drawing);
 }
 
 }  // namespace

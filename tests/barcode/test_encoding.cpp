@@ -293,38 +293,3 @@ TEST(Encoding, RefusedValuesThrowMakeDatasMessage) {
         EXPECT_EQ(next.carried, "1");
     }
 }
-
-// The main window completes EAN-13, EAN-8 and UPC-A values to 12, 7 or 11
-// digits and adds the GS1 check digit before the engine sees them.
-TEST(Encoding, CompletionNotesDescribeTheWindowsCompletion) {
-    struct Completion {
-        const char* typed;
-        const char* completed;
-        std::vector<TEncodingNote> notes;
-        const char* why;
-    } completions[] = {
-        {"123",
-         "0000000001236",
-         {{N::Padded, "", ""}, {N::CheckDigit, "6", ""}},
-         "EAN-13: 000000000123, check 6"},
-        {"400638133393", "4006381333931", {{N::CheckDigit, "1", ""}}, "the GS1 EAN-13 example"},
-        {"4006381333931", "4006381333931", {}, "typed complete and right: nothing changed"},
-        {"4006381333932",
-         "4006381333931",
-         {{N::Cut, "2", ""}, {N::CheckDigit, "1", ""}},
-         "the thirteenth digit is cut and the check digit computed"},
-        {"123456789",
-         "12345670",
-         {{N::Cut, "89", ""}, {N::CheckDigit, "0", ""}},
-         "EAN-8 keeps the first seven"},
-        {"03600029145", "036000291452", {{N::CheckDigit, "2", ""}}, "the GS1 UPC-A example"},
-        {"", "0000000000000", {{N::Padded, "", ""}, {N::CheckDigit, "0", ""}}, "nothing typed"},
-        {"12a", "12a", {}, "a value not completed"},
-        {"124", "0000000001236", {}, "not a completion of 124"},
-        {"1234567890123", "9234567890128", {}, "not a cut of the typed digits"},
-    };
-    for (const Completion& c : completions) {
-        SCOPED_TRACE(std::string(c.typed) + " -> " + c.completed + ": " + c.why);
-        EXPECT_EQ(completionNotes(c.typed, c.completed), c.notes);
-    }
-}

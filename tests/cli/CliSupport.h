@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PixelHelpers.h"
 #include "ScanOracle.h"
 
 namespace clitest {
@@ -77,21 +78,6 @@ public:
 private:
     fs::path m_path;
 };
-
-// A picture as the decoders' grey image, `quiet` white pixels added around
-// and scaled up `factor` times.
-inline oracle::GrayImage toGray(const QImage& image, int quiet = 0, int factor = 1) {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    oracle::GrayImage out;
-    out.width = grey.width() + 2 * quiet;
-    out.height = grey.height() + 2 * quiet;
-    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 255);
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x)
-            out.pixels[static_cast<std::size_t>(y + quiet) * out.width + x + quiet] =
-                grey.constScanLine(y)[x];
-    return factor > 1 ? oracle::scale(out, factor) : out;
-}
 
 // Runs of dark pixels in row y: {first column, width}.
 inline std::vector<std::pair<int, int>> darkRuns(const QImage& image, int y) {

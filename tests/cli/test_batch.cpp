@@ -94,7 +94,7 @@ TEST(Batch, WritesTheGoodRowsReportsTheBadOnesAndIgnoresTheThreadCount) {
         std::snprintf(name, sizeof name, "out2/label-%04d.png", n);
         const QImage image(QString::fromStdString(dir / name));
         ASSERT_FALSE(image.isNull()) << name;
-        const auto zbar = oracle::decodeZbar(toGray(image));
+        const auto zbar = oracle::decodeZbar(toGray(image, 0, 1));
         ASSERT_TRUE(zbar.has_value()) << name;
         EXPECT_EQ(zbar->text, valueOfRow(n));
     }

@@ -74,7 +74,7 @@ TEST(RenderOutputs, RasterFormatsOpenElsewhereAndDecode) {
         ASSERT_FALSE(image.isNull());
         // 10 + 11 x (start + 9 + check) + 13 + 10 modules (ISO/IEC 15417), 2 pixels each.
         EXPECT_EQ(image.width(), (10 + 11 * 11 + 13 + 10) * 2);
-        const auto zbar = oracle::decodeZbar(toGray(image));
+        const auto zbar = oracle::decodeZbar(toGray(image, 0, 1));
         ASSERT_TRUE(zbar.has_value());
         EXPECT_EQ(zbar->text, "HALVEX-42");
     }
@@ -83,7 +83,7 @@ TEST(RenderOutputs, RasterFormatsOpenElsewhereAndDecode) {
         0);
     const QImage viaDjpeg(QString::fromStdString(dir / "a.pgm"));
     ASSERT_FALSE(viaDjpeg.isNull());
-    const auto zx = oracle::decodeZxing(toGray(viaDjpeg), ZXing::BarcodeFormat::Code128);
+    const auto zx = oracle::decodeZxing(toGray(viaDjpeg, 0, 1), ZXing::BarcodeFormat::Code128);
     ASSERT_TRUE(zx.has_value());
     EXPECT_EQ(zx->text, "HALVEX-42");
     // The BMP is 24 bits a pixel (file header + info header + BGR rows).
@@ -152,7 +152,7 @@ TEST(RenderOutputs, PdfRastersAndDecodes) {
     const QImage page(QString::fromStdString(dir / "p.pgm"));
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width(), (11 + 95 + 7) * 2, 1);
-    const auto zbar = oracle::decodeZbar(toGray(page));
+    const auto zbar = oracle::decodeZbar(toGray(page, 0, 1));
     ASSERT_TRUE(zbar.has_value());
     EXPECT_EQ(zbar->text, "4006381333931");
     const Outcome text = shell("pdftotext " + quoted(dir / "p.pdf") + " -");

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PixelHelpers.h"
 #include "ScanOracle.h"
 
 namespace {
@@ -57,20 +58,6 @@ protected:
     std::string path(const char* name) const { return (dir / name).string(); }
     fs::path dir;
 };
-
-oracle::GrayImage toGray(const QImage& image) {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    constexpr int quiet = 20;
-    oracle::GrayImage out;
-    out.width = grey.width() + 2 * quiet;
-    out.height = grey.height() + 2 * quiet;
-    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 255);
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x)
-            out.pixels[static_cast<std::size_t>(y + quiet) * out.width + x + quiet] =
-                grey.constScanLine(y)[x];
-    return oracle::scale(out, 2);
-}
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "ImageWriter.h"
+#include "PngWriter.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Composition.h"
+#include "Rendering.h"
 #include "ScanCheck.h"
 
 namespace {
@@ -24,14 +25,12 @@ Checked check(TBarcodeType type, const std::string& value, bool checksum = false
     inputs.checksum = checksum;
     inputs.modul = modul;
     inputs.angle = angle;
-    TKelBarcode barcode;
-    setUpAsWindowBarcode(barcode);
+    const ComposedPicture composed = composePicture(inputs);
     Checked out;
-    out.picture = composePicture(inputs, barcode);
-    barcode.SetText(value);
+    out.picture = renderImage(composed.drawing);
     ScanSubject subject;
     subject.symbology = type;
-    subject.encoding = barcode.Encode();
+    subject.encoding = composed.encoding;
     subject.checksum = checksum;
     subject.modul = modul;
     subject.angle = angle;

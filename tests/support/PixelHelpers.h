@@ -31,8 +31,8 @@ QRect boxOf(const QImage& image, Pick pick) {
     return box;
 }
 
-// The image as grey levels with `quiet` white columns left and right and a
-// few white rows above and below, scaled by `factor`, for the decoders.
+// The image as the decoders' grey levels, with `quiet` white pixels added on
+// every side and scaled up `factor` times.
 inline oracle::GrayImage toGray(const QImage& image, int quiet = 20, int factor = 2) {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     oracle::GrayImage out;
@@ -44,5 +44,5 @@ inline oracle::GrayImage toGray(const QImage& image, int quiet = 20, int factor 
         for (int x = 0; x < grey.width(); ++x)
             out.pixels[static_cast<std::size_t>(y + quiet) * out.width + x + quiet] = row[x];
     }
-    return oracle::scale(out, factor);
+    return factor > 1 ? oracle::scale(out, factor) : out;
 }

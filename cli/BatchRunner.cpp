@@ -1,0 +1,112 @@
+#include "BatchRunner.h"
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "AtomicFile.h"
+#include "Barcode.h"
+
+namespace fs = std::filesystem;
+
+void Batch::readHeader() {
+    if (m_options.column.empty())
+        return;
+    const auto header = m_reader.next();
+    if (!header)
+        throw CLI::ValidationError("--input", m_options.input + " has no header line");
+    m_valueColumn = columnIndex(*header, m_options.column);
+    if (m_valueColumn < 0)
+        throw CLI::ValidationError("--column", "no column '" + m_options.column + "' in the header of " +
+                                                   m_options.input);
+    m_line1Column = columnIndex(*header, "line1");
+    m_line2Column = columnIndex(*header, "line2");
+}
+
+void Batch::work() {
+    // The rows' pictures share their fonts: built once a thread.
+    FontMeasurer fonts;
+    while (auto row = nextRow()) {
+        bool unverified = false;
+        if (row->error.empty())
+            row->error = draw(*row, fonts, unverified);
+        m_reporter.finished(row->number, std::move(row->error), unverified);
+    }
+}
+
+std::optional<BatchRow> Batch::nextRow() {
+    std::lock_guard lock(m_readMutex);
+    auto fields = m_reader.next();
+    if (!fields) {
+        if (m_reader.tooLong && !m_reportedTooLong) {
+            m_reportedTooLong = true;
+            m_reporter.fatal("after row " + std::to_string(m_rows) + ": a record longer than " +
+                             std::to_string(kMaxRecordBytes) +
+                             " bytes (a quote never closed?); the rest of the input is skipped");
+        }
+        return std::nullopt;
+    }
+    BatchRow row;
+    row.number = ++m_rows;
+    if (m_options.column.empty()) {
+        row.value = std::move((*fields)[0]);
+    } else {
+        if (static_cast<std::size_t>(m_valueColumn) >= fields->size()) {
+            row.error = "no field for column '" + m_options.column + "'";
+            return row;
+        }
+        row.value = (*fields)[m_valueColumn];
+        if (m_line1Column >= 0 && static_cast<std::size_t>(m_line1Column) < fields->size())
+            row.line1 = (*fields)[m_line1Column];
+        if (m_line2Column >= 0 && static_cast<std::size_t>(m_line2Column) < fields->size())
+            row.line2 = (*fields)[m_line2Column];
+    }
+    row.path = expandNamePattern(m_pattern, row.number, row.value);
+    if (!m_pattern.hasRow) {
+        if (auto taken = m_names.claim(row.path, row.number))
+            row.error = std::move(*taken);
+    }
+    return row;
+}
+
+std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverified) {
+    PicturePlan plan = m_plan;
+    plan.inputs.value = row.value;
+    if (row.line1)
+        plan.inputs.line1 = *row.line1;
+    if (row.line2)
+        plan.inputs.line2 = *row.line2;
+    try {
+        const std::string bytes = encodePicture(plan, m_format, &fonts);
+        if (m_pattern.folderVaries) {
+            std::error_code ec;
+            fs::create_directories(fs::path(row.path).parent_path(), ec);
+        }
+        replaceFile(row.path, bytes, Durability::Unflushed);
+        if (m_options.verify) {
+            const ScanResult scan = verifyPicture(plan, m_format, row.path, &fonts);
+            if (scan.outcome != ScanOutcome::Scans) {
+                unverified = true;
+                return row.path + ": " + describeScan(scan);
+            }
+        }
+    } catch (const EBarcodeError& e) {
+        return e.what();
+    } catch (const FileWriteError& e) {
+        return std::string(e.what()) + ": " + e.reason();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+void runBatchThreads(Batch& batch, unsigned jobs) {
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < jobs; ++i)
+        threads.emplace_back([&batch] { batch.work(); });
+    batch.work();
+    for (std::thread& t : threads)
+        t.join();
+}

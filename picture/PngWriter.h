@@ -1,0 +1,18 @@
+#pragma once
+// The PNG writer of the command-line tool.
+
+#include <string>
+
+#include "PictureFile.h"
+
+// zlib level 0 to 9; -1 is zlib's default.  A picture of at most two colours
+// is written as a 1-bit indexed PNG (the same pixels in a fraction of the
+// bytes), any other as 8-bit RGB.  Level 1, the fastest, compresses a 1-bit
+// picture with the writer's own single pass (see PngDeflate.h), which suits
+// bars; the other levels use zlib.  The whole file's bytes; a null image
+// throws std::invalid_argument.
+std::string encodePng(const QImage& image, int compression = -1);
+// Encode and replace `path`; throw FileWriteError when the file cannot be
+// created or written.
+void writePng(const QImage& image, const std::string& path, int compression = -1,
+              Durability durability = Durability::Flushed);

@@ -1,0 +1,74 @@
+// The main window's list table and the completion beside it: EAN and UPC
+// values padded or cut to their length and given the check digit, with a
+// note for each thing done.  Check digits are those of the GS1 examples
+// the numbers come from.
+
+#include <gtest/gtest.h>
+
+#include "BarcodeTypes.h"
+
+namespace {
+
+const BarcodeTypeRow& rowOf(TBarcodeType type) {
+    for (const BarcodeTypeRow& row : BarcodeTypeOfIndex)
+        if (row.Type == type)
+            return row;
+    throw std::logic_error("no such row");
+}
+
+}  // namespace
+
+TEST(BarcodeTypes, CompletionPadsOrCutsAndAddsTheCheckDigit) {
+    using N = TEncodingNote;
+    struct Case {
+        TBarcodeType type;
+        const char* typed;
+        const char* completed;
+        std::vector<N> notes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {bcCodeEAN13,
+         "123",
+         "0000000001236",
+         {{N::Padded, "", ""}, {N::CheckDigit, "6", ""}},
+         "nine zeros in front, then the mod-10 check digit"},
+        {bcCodeEAN13,
+         "40063813339312",
+         "4006381333931",
+         {{N::Cut, "12", ""}, {N::CheckDigit, "1", ""}},
+         "cut to twelve digits: the GS1 EAN-13 example"},
+        {bcCodeEAN13,
+         "400638133393",
+         "4006381333931",
+         {{N::CheckDigit, "1", ""}},
+         "exactly twelve digits: only the check digit"},
+        {bcCodeEAN13,
+         "4006381333931",
+         "4006381333931",
+         {},
+         "typed complete with its right check digit: nothing changed"},
+        {bcCodeEAN8,
+         "",
+         "00000000",
+         {{N::Padded, "", ""}, {N::CheckDigit, "0", ""}},
+         "nothing typed: seven zeros and their check digit"},
+        {bcCodeEAN8, "9638507", "96385074", {{N::CheckDigit, "4", ""}}, "the GS1 EAN-8 example"},
+        {bcCodeUPC_A, "03600029145", "036000291452", {{N::CheckDigit, "2", ""}}, "the GS1 UPC-A example"},
+        {bcCodeUPC_A,
+         "3600029145",
+         "036000291452",
+         {{N::Padded, "", ""}, {N::CheckDigit, "2", ""}},
+         "one zero in front"},
+        {bcCode128C, "12345", "12345", {}, "Code 128C has digits only but no completion"},
+        {bcCode_2_5_interleaved, "1", "1", {}, "nor has 2 of 5"},
+        {bcCode128B, "abc", "abc", {}, "a free-text symbology"},
+    };
+    TKelBarcode barcode;  // its check-digit method is modulo 10, as the window's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const CompletedValue got = completeValue(rowOf(c.type), c.typed, barcode);
+        EXPECT_EQ(got.value, c.completed);
+        EXPECT_EQ(got.notes, c.notes);
+    }
+}
