@@ -46,12 +46,14 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(startupMessages);
     QApplication application(argc, argv);
     starting = false;
-    application.setApplicationDisplayName(QStringLiteral("Halvex Rarovuv Uvizo"));
+    // No application display name: Qt would append it to every window's
+    // title, and each title is the window's caption as the language file
+    // gives it.
     // The program ends when its window has closed (after the About window),
     // not when the last visible window goes.
     application.setQuitOnLastWindowClosed(false);
 
-    QtDesktop desktop;
+    QtDesktop desktop("Halvex Rarovuv Uvizo");
     try {
         std::unique_ptr<TBarCodeForm> window = std::make_unique<TBarCodeForm>(desktop);
         QObject::connect(window.get(), &TBarCodeForm::formClosed, &application, &QCoreApplication::quit,

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <utility>
+
 #include "FontMapping.h"
 
 namespace {
@@ -23,10 +25,6 @@ QString fromBytes(const std::string& text) {
 std::string toBytes(const QString& text) {
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
-
-QString windowTitle() {
-    return QApplication::applicationDisplayName();
 }
 
 // "JPeg Image (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp" -> Qt's ";;" form, which
@@ -41,12 +39,18 @@ QString qtFilter(const std::string& filter) {
 
 }  // namespace
 
+QtDesktop::QtDesktop(std::string messageTitle) : m_messageTitle(std::move(messageTitle)) {}
+
+QString QtDesktop::messageTitle() const {
+    return fromBytes(m_messageTitle);
+}
+
 void QtDesktop::showMessage(const std::string& text) {
-    QMessageBox::information(QApplication::activeWindow(), windowTitle(), fromBytes(text));
+    QMessageBox::information(QApplication::activeWindow(), messageTitle(), fromBytes(text));
 }
 
 void QtDesktop::showError(const std::string& text) {
-    QMessageBox::critical(QApplication::activeWindow(), windowTitle(), fromBytes(text));
+    QMessageBox::critical(QApplication::activeWindow(), messageTitle(), fromBytes(text));
 }
 
 std::optional<TFont> QtDesktop::chooseFont(const TFont& initial) {

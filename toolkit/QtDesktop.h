@@ -1,10 +1,17 @@
 #pragma once
 // Desktop over Qt: message boxes, dialogs, clipboard and QDesktopServices.
 
+#include <QString>
+
+#include <string>
+
 #include "Desktop.h"
 
 class QtDesktop : public Desktop {
 public:
+    // messageTitle heads the message boxes and the error display.
+    explicit QtDesktop(std::string messageTitle);
+
     void showMessage(const std::string& text) override;
     void showError(const std::string& text) override;
     std::optional<TFont> chooseFont(const TFont& initial) override;
@@ -12,4 +19,9 @@ public:
     int execModal(QDialog& window) override;
     bool copyImageToClipboard(const QImage& picture) override;
     void openDocument(const std::string& target) override;
+
+private:
+    QString messageTitle() const;
+
+    std::string m_messageTitle;
 };
