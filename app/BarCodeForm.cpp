@@ -84,6 +84,7 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
     buildControls();
     for (const ScanText& text : ScanTexts)
         addText(text.key, text.text);
+    addOutputTexts();
     LoadCaptions();
 
     if (!m_settings.LoadSettings(*this)) {

@@ -124,6 +124,9 @@ private:
     bool changeFont(SettingsFont which);
     QLineEdit* fontTarget(SettingsFont which) const;
     void showScanCheck(const std::string& typed);
+    // The output commands' translatable texts, added before the language
+    // file is read.
+    void addOutputTexts();
 
     Desktop& m_desktop;
     TKelBarcode barcode;

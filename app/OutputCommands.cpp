@@ -6,6 +6,8 @@
 #include "BarCodeForm.h"
 
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "ImageWriter.h"
 #include "PrintPreviewForm.h"
@@ -17,6 +19,10 @@ constexpr const char* CannotOpenClipboard = "Cannot open clipboard";
 constexpr const char* NoPictureToSave = "There is no picture to save yet. Press Preview first.";
 constexpr const char* NoPictureToCopy = "There is no picture to copy yet. Correct the value and try again.";
 constexpr const char* NoPictureToPrint = "There is no picture to print yet. Press Preview first.";
+// Translatable under their keys in the window's section; %s is the name.
+constexpr const char* SaveEndingKey = "SaveEndingMessage";
+constexpr const char* SaveEndingMessage = "Nothing was saved to %s: Save writes a file whose name ends in "
+                                          ".bmp (a bitmap) or .jpg (a JPEG picture).";
 
 constexpr int JpegQuality = 90;
 // Where the picture's top-left corner goes on the printed page.
@@ -41,7 +47,42 @@ FileKind fileKindOf(const std::string& name) {
     return FileKind::None;
 }
 
+// The extension of the filter at `index` in "Name (*.ext)|*.ext|...",
+// with its dot; "" when there is none.
+std::string filterExtension(const std::string& filter, std::size_t index) {
+    std::size_t at = 0;
+    for (std::size_t part = 0; part < 2 * index + 1; ++part) {
+        at = filter.find('|', at);
+        if (at == std::string::npos)
+            return {};
+        ++at;
+    }
+    const std::string pattern = filter.substr(at, filter.find('|', at) - at);
+    const std::size_t dot = pattern.rfind('.');
+    return dot == std::string::npos ? std::string() : pattern.substr(dot);
+}
+
+// A name without an extension gets the selected filter's, as the desktop's
+// own save dialogs do.
+std::string completedName(const std::string& path, const std::string& filter, std::size_t filterIndex) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.empty() || name.find('.') != std::string_view::npos)
+        return path;
+    return path + filterExtension(filter, filterIndex);
+}
+
+std::string withName(std::string text, const std::string& name) {
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
 }  // namespace
+
+void TBarCodeForm::addOutputTexts() {
+    addText(SaveEndingKey, SaveEndingMessage);
+}
 
 void TBarCodeForm::printButtonClick() {
     if (Picture().isNull()) {
@@ -71,14 +112,18 @@ void TBarCodeForm::saveButtonClick() {
         m_desktop.showMessage(NoPictureToSave);
         return;
     }
-    const std::optional<std::string> name = m_desktop.chooseSaveFile(SaveDialog1);
-    if (!name)
+    const std::optional<Desktop::SaveFileChoice> chosen = m_desktop.chooseSaveFile(SaveDialog1);
+    if (!chosen)
         return;
+    const std::string name = completedName(chosen->path, SaveDialog1.filter, chosen->filterIndex);
     try {
-        switch (fileKindOf(*name)) {
-        case FileKind::Bitmap: writeBmp(Picture(), *name); break;
-        case FileKind::Jpeg: writeJpeg(Picture(), *name, JpegQuality); break;
-        case FileKind::None: break;
+        switch (fileKindOf(name)) {
+        case FileKind::Bitmap: writeBmp(Picture(), name); break;
+        case FileKind::Jpeg: writeJpeg(Picture(), name, JpegQuality); break;
+        case FileKind::None:
+            // Writing nothing silently would pass for a saved label.
+            m_desktop.showMessage(withName(FormText(SaveEndingKey), name));
+            break;
         }
     } catch (const std::exception& error) {
         // FileWriteError reads "Cannot create file NAME"; the old file, if

@@ -112,10 +112,11 @@ TPrintPreviewForm::TPrintPreviewForm(Desktop& desktop, QWidget* owner)
     // The PDF printer asks where to write through this window's desktop.
     Desktop* asker = &desktop;
     gmPrinter.SetPdfPathProvider([asker]() -> std::optional<QString> {
-        const auto path = asker->chooseSaveFile({text::pdfDialogTitle, text::pdfFilter, text::pdfExtension});
-        if (!path)
+        const auto chosen =
+            asker->chooseSaveFile({text::pdfDialogTitle, text::pdfFilter, text::pdfExtension});
+        if (!chosen)
             return std::nullopt;
-        return QString::fromLatin1(path->data(), static_cast<qsizetype>(path->size()));
+        return QString::fromLatin1(chosen->path.data(), static_cast<qsizetype>(chosen->path.size()));
     });
 }
 

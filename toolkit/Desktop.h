@@ -5,6 +5,7 @@
 // pass a fake that records what would have been shown and answers dialogs.
 // Texts are bytes in the program's single-byte code page.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -30,11 +31,19 @@ public:
         std::string title;
         // Choices as "Name (*.ext)|*.ext|Name (*.ext)|*.ext".
         std::string filter;
-        // Added to a name typed without one, e.g. ".jpg".
+        // The extension of the filter selected when the dialog opens, e.g.
+        // ".jpg"; the dialog adds the selected filter's extension to a name
+        // typed without one.
         std::string defaultExtension;
     };
-    // The save-file dialog; the chosen path as bytes, nullopt on Cancel.
-    virtual std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) = 0;
+    struct SaveFileChoice {
+        std::string path;  // as bytes
+        // The filter selected when the user confirmed, counted from 0 in
+        // the request's list.
+        std::size_t filterIndex = 0;
+    };
+    // The save-file dialog; nullopt on Cancel.
+    virtual std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) = 0;
 
     // Shows a window modally and returns its result code once it closes.
     virtual int execModal(QDialog& window) = 0;

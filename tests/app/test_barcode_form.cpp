@@ -174,7 +174,7 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
     // The designed captions, in the order the controls are created; edit
     // boxes, the list, the spinner, the panel and the picture have none.
     // After them come the wordings of the scan check's line, which is no
-    // caption itself.
+    // caption itself, and of the output commands' messages.
     std::string scanTexts;
     for (const ScanText& text : ScanTexts)
         scanTexts += std::string(text.key) + "=" + text.text + "\n";
@@ -184,7 +184,9 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
               "Label1=Line One:\nBitBtn1=Change &Font\nLabel2=Line Two:\nBitBtn2=Change &Font\n"
               "previewButton=Pre&view\nprintButton=&Print\ncopyButton=&Copy To Clipboard\n"
               "saveButton=&Save To File\nhelpButton=&Help\naboutButton=About\nexitButton=&Exit\n" +
-                  scanTexts);
+                  scanTexts +
+                  "SaveEndingMessage=Nothing was saved to %s: Save writes a file whose name ends in .bmp (a "
+                  "bitmap) or .jpg (a JPEG picture).\n");
 }
 
 TEST_F(FormTest, SpinnerStepsTheHeightWithinOneToHundred) {

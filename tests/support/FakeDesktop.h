@@ -26,6 +26,7 @@ public:
 
     std::deque<std::optional<TFont>> fontAnswers;        // empty: Cancel
     std::deque<std::optional<std::string>> saveAnswers;  // empty: Cancel
+    std::size_t saveFilter = 0;                          // the filter selected when a name is answered
     bool clipboardAvailable = true;
     // Runs while a window is shown modally (for example to press its
     // buttons); the window is closed afterwards if it is still open.
@@ -44,13 +45,15 @@ public:
         return answer;
     }
 
-    std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override {
+    std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) override {
         saveRequests.push_back(request);
         if (saveAnswers.empty())
             return std::nullopt;
-        auto answer = saveAnswers.front();
+        const std::optional<std::string> answer = saveAnswers.front();
         saveAnswers.pop_front();
-        return answer;
+        if (!answer)
+            return std::nullopt;
+        return SaveFileChoice{*answer, saveFilter};
     }
 
     int execModal(QDialog& window) override {
