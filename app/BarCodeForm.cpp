@@ -18,7 +18,6 @@ namespace {
 // The main window's own texts.
 constexpr const char* FormCaption = "Halvex Rarovuv Uvizo";
 constexpr const char* AboutCaption = "About";
-constexpr const char* HelpPage = "HalvexRarovuvUvizo.htm";
 constexpr const char* NumericMessageStart = "The 'Barcode Value' must be numeric for ";
 constexpr const char* NumericMessageEnd = " format.";
 
@@ -360,10 +359,6 @@ void TBarCodeForm::BitBtn2Click() {
 }
 
 // --- Commands that leave the window ----------------------------------------
-
-void TBarCodeForm::helpButtonClick() {
-    m_desktop.openDocument(HelpPage);
-}
 
 void TBarCodeForm::aboutButtonClick() {
     m_desktop.openDocument(ProductPageAddress);

@@ -1,14 +1,18 @@
 // The main window's output commands: print, copy to the clipboard, save to
-// a file.  Save and Print take the picture of the last successful preview;
+// a file, open the help page.  Save and Print take the picture of the last successful preview;
 // Copy composes it anew first.  A start whose first preview was refused has
 // no picture at all, and the commands say so rather than hand on nothing.
 
 #include "BarCodeForm.h"
 
+#include <QCoreApplication>
+
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "HelpPage.h"
 #include "ImageWriter.h"
 #include "PrintPreviewForm.h"
 
@@ -19,7 +23,11 @@ constexpr const char* CannotOpenClipboard = "Cannot open clipboard";
 constexpr const char* NoPictureToSave = "There is no picture to save yet. Press Preview first.";
 constexpr const char* NoPictureToCopy = "There is no picture to copy yet. Correct the value and try again.";
 constexpr const char* NoPictureToPrint = "There is no picture to print yet. Press Preview first.";
-// Translatable under their keys in the window's section; %s is the name.
+// Translatable under their keys in the window's section; %s is the name
+// of the file or folder.
+constexpr const char* HelpMissingKey = "HelpMissingMessage";
+constexpr const char* HelpMissingMessage =
+    "The help page HalvexRarovuvUvizo.htm is neither in the current folder nor in %s.";
 constexpr const char* SaveEndingKey = "SaveEndingMessage";
 constexpr const char* SaveEndingMessage = "Nothing was saved to %s: Save writes a file whose name ends in "
                                           ".bmp (a bitmap) or .jpg (a JPEG picture).";
@@ -82,6 +90,15 @@ std::string withName(std::string text, const std::string& name) {
 
 void TBarCodeForm::addOutputTexts() {
     addText(SaveEndingKey, SaveEndingMessage);
+    addText(HelpMissingKey, HelpMissingMessage);
+}
+
+void TBarCodeForm::helpButtonClick() {
+    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    if (const auto page = findHelpPage(folder))
+        m_desktop.openDocument(page->string());
+    else
+        m_desktop.showMessage(withName(FormText(HelpMissingKey), installedHelpFolder(folder).string()));
 }
 
 void TBarCodeForm::printButtonClick() {

@@ -18,6 +18,7 @@
 #include "BarcodeTypes.h"
 #include "FakeDesktop.h"
 #include "FormTestSupport.h"
+#include "HelpPage.h"
 #include "QtTestApplication.h"
 #include "ScanOracle.h"
 #include "TempDir.h"
@@ -178,15 +179,18 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
     std::string scanTexts;
     for (const ScanText& text : ScanTexts)
         scanTexts += std::string(text.key) + "=" + text.text + "\n";
-    EXPECT_EQ(readFile(languageFile),
-              "[BarCodeForm]\nCaption=Halvex Rarovuv Uvizo\nLabel28=Barcode Type:\nLabel9=Barcode Height:\n"
-              "Label14=(mm)\ndisplay=Display Text\nLabel7=Barcode Value:\nfontButton=Change &Font\n"
-              "Label1=Line One:\nBitBtn1=Change &Font\nLabel2=Line Two:\nBitBtn2=Change &Font\n"
-              "previewButton=Pre&view\nprintButton=&Print\ncopyButton=&Copy To Clipboard\n"
-              "saveButton=&Save To File\nhelpButton=&Help\naboutButton=About\nexitButton=&Exit\n" +
-                  scanTexts +
-                  "SaveEndingMessage=Nothing was saved to %s: Save writes a file whose name ends in .bmp (a "
-                  "bitmap) or .jpg (a JPEG picture).\n");
+    EXPECT_EQ(
+        readFile(languageFile),
+        "[BarCodeForm]\nCaption=Halvex Rarovuv Uvizo\nLabel28=Barcode Type:\nLabel9=Barcode Height:\n"
+        "Label14=(mm)\ndisplay=Display Text\nLabel7=Barcode Value:\nfontButton=Change &Font\n"
+        "Label1=Line One:\nBitBtn1=Change &Font\nLabel2=Line Two:\nBitBtn2=Change &Font\n"
+        "previewButton=Pre&view\nprintButton=&Print\ncopyButton=&Copy To Clipboard\n"
+        "saveButton=&Save To File\nhelpButton=&Help\naboutButton=About\nexitButton=&Exit\n" +
+            scanTexts +
+            "SaveEndingMessage=Nothing was saved to %s: Save writes a file whose name ends in .bmp (a "
+            "bitmap) or .jpg (a JPEG picture).\n"
+            "HelpMissingMessage=The help page HalvexRarovuvUvizo.htm is neither in the current folder nor in "
+            "%s.\n");
 }
 
 TEST_F(FormTest, SpinnerStepsTheHeightWithinOneToHundred) {
@@ -569,12 +573,27 @@ TEST_F(FormTest, FontButtonsChangeTheirFontOnlyWhenConfirmed) {
 }
 
 TEST_F(FormTest, HelpAndAboutButtonsOpenThroughTheDesktop) {
+    writeFile(dir / "HalvexRarovuvUvizo.htm", "<html></html>");
     TBarCodeForm form(desktop);
     form.helpButton->click();
     form.aboutButton->click();
     EXPECT_EQ(desktop.openedDocuments,
               (std::vector<std::string>{"HalvexRarovuvUvizo.htm", "https://halvex.example/barcode"}));
     EXPECT_TRUE(desktop.modalWindows.empty());
+}
+
+TEST_F(FormTest, HelpFoundNowhereIsSaidInAMessage) {
+    // The test program's folder has no installed help page beside it.
+    const std::filesystem::path installed =
+        installedHelpFolder(QCoreApplication::applicationDirPath().toStdString());
+    ASSERT_FALSE(std::filesystem::exists(installed / HelpPageName));
+    TBarCodeForm form(desktop);
+    form.helpButton->click();
+    EXPECT_TRUE(desktop.openedDocuments.empty());
+    EXPECT_EQ(desktop.messages,
+              std::vector<std::string>{
+                  "The help page HalvexRarovuvUvizo.htm is neither in the current folder nor in " +
+                  installed.string() + "."});
 }
 
 // --- About window -----------------------------------------------------------
