@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -373,6 +374,9 @@ void TPrintPreviewForm::fromPageKeyPress(char& key) {
 }
 
 void TPrintPreviewForm::printButtonClick() {
+    // However Print ends, the keyboard goes back to the From box, ready for
+    // the next range.
+    const auto refocus = qScopeGuard([this] { fromPage->setFocus(); });
     try {
         TGmPrinter& gmPrinter = *GmPreview1->GetGmPrinter();
         const int selected = printer->currentIndex();
