@@ -338,16 +338,21 @@ void TBarCodeForm::typeChange() {
 }
 
 bool TBarCodeForm::changeFont(SettingsFont which) {
-    std::optional<TFont> chosen = m_desktop.chooseFont(m_fonts[int(which)]);
+    // Apply in the dialog takes effect at once, as OK does.
+    auto apply = [this, which](const TFont& font) {
+        setFont(which, font);
+        if (which == SettingsFont::Value)
+            barcode.SetShowTextFont(font);
+    };
+    std::optional<TFont> chosen = m_desktop.chooseFont(m_fonts[int(which)], apply);
     if (!chosen)
         return false;
-    setFont(which, *chosen);
+    apply(*chosen);
     return true;
 }
 
 void TBarCodeForm::fontButtonClick() {
-    if (changeFont(SettingsFont::Value))
-        barcode.SetShowTextFont(m_fonts[int(SettingsFont::Value)]);
+    changeFont(SettingsFont::Value);
 }
 
 void TBarCodeForm::BitBtn1Click() {

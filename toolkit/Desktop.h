@@ -6,6 +6,7 @@
 // Texts are bytes in the program's single-byte code page.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,11 @@ public:
     virtual void showError(const std::string& text) = 0;
 
     // The font dialog with its effects section (underline, strike-out,
-    // colour) and an Apply button that does nothing; nullopt on Cancel.
-    virtual std::optional<TFont> chooseFont(const TFont& initial) = 0;
+    // colour) and an Apply button, which hands the font as it stands to
+    // `apply` and leaves the dialog open; the confirmed font, or nullopt on
+    // Cancel (what Apply did stays done).
+    using FontApply = std::function<void(const TFont&)>;
+    virtual std::optional<TFont> chooseFont(const TFont& initial, const FontApply& apply) = 0;
 
     struct SaveFileRequest {
         std::string title;

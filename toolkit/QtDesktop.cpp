@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QImage>
 #include <QMessageBox>
 #include <QUrl>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "FontDialog.h"
 #include "FontMapping.h"
 
 namespace {
@@ -64,12 +64,12 @@ void QtDesktop::showError(const std::string& text) {
     QMessageBox::critical(QApplication::activeWindow(), messageTitle(), fromBytes(text));
 }
 
-std::optional<TFont> QtDesktop::chooseFont(const TFont& initial) {
-    QFontDialog dialog(toQFont(initial), QApplication::activeWindow());
-    // Qt's dialog has the effects section; an Apply button has no use here.
+std::optional<TFont> QtDesktop::chooseFont(const TFont& initial, const FontApply& apply) {
+    TFontDialog dialog(initial, QApplication::activeWindow());
+    dialog.OnApply = apply;
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return fromQFont(dialog.selectedFont(), initial.Color);
+    return dialog.selectedFont();
 }
 
 std::optional<Desktop::SaveFileChoice> QtDesktop::chooseSaveFile(const SaveFileRequest& request) {

@@ -14,7 +14,7 @@ public:
 
     void showMessage(const std::string& text) override;
     void showError(const std::string& text) override;
-    std::optional<TFont> chooseFont(const TFont& initial) override;
+    std::optional<TFont> chooseFont(const TFont& initial, const FontApply& apply) override;
     std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) override;
     int execModal(QDialog& window) override;
     bool copyImageToClipboard(const QImage& picture) override;

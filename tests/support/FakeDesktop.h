@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -25,6 +26,7 @@ public:
     std::vector<QImage> clipboardImages;
 
     std::deque<std::optional<TFont>> fontAnswers;        // empty: Cancel
+    std::vector<TFont> fontApplies;                      // Apply pressed with these, in the next font dialog
     std::deque<std::optional<std::string>> saveAnswers;  // empty: Cancel
     std::size_t saveFilter = 0;                          // the filter selected when a name is answered
     bool clipboardAvailable = true;
@@ -36,8 +38,10 @@ public:
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void showError(const std::string& text) override { errors.push_back(text); }
 
-    std::optional<TFont> chooseFont(const TFont& initial) override {
+    std::optional<TFont> chooseFont(const TFont& initial, const FontApply& apply) override {
         fontRequests.push_back(initial);
+        for (const TFont& font : std::exchange(fontApplies, {}))
+            apply(font);
         if (fontAnswers.empty())
             return std::nullopt;
         auto answer = fontAnswers.front();

@@ -1,12 +1,15 @@
-// The Qt desktop's own dialogs, driven from inside their event loop as a
-// user would drive them: pick a filter, type a name, confirm.
+// The Qt desktop's own dialogs, driven as a user would drive them: the
+// save dialog from inside its event loop (pick a filter, type a name,
+// confirm), the font dialog through its controls.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +18,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "FontDialog.h"
 #include "QtDesktop.h"
 #include "TempDir.h"
 
@@ -91,3 +96,92 @@ TEST_F(QtDesktopTest, ABareNameInTheSaveDialogTakesTheSelectedFiltersExtension) 
 }
 
 }  // namespace
+
+// --- The font dialog -----------------------------------------------------------
+
+namespace {
+
+TFont storedFont(const char* name, int height) {
+    TFont font;
+    font.Name = name;
+    font.Height = height;
+    return font;
+}
+
+QCheckBox* effect(TFontDialog& dialog, const char* text) {
+    for (QCheckBox* box : dialog.faces()->findChildren<QCheckBox*>())
+        if (box->text().remove(QLatin1Char('&')) == QLatin1String(text))
+            return box;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(QtDesktopTest, TheFontDialogShowsTheEffectsWithAColourAndAnApplyThatApplies) {
+    TFontDialog dialog(storedFont("MS Sans Serif", -16));
+    dialog.show();
+    QCheckBox* underline = effect(dialog, "Underline");
+    QCheckBox* strikeOut = effect(dialog, "Strikeout");
+    ASSERT_TRUE(underline && strikeOut);
+    ASSERT_TRUE(dialog.colours()->isVisible());
+    EXPECT_EQ(dialog.colours()->parentWidget(), underline->parentWidget()) << "in the effects section";
+    for (auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel, QDialogButtonBox::Apply})
+        ASSERT_TRUE(dialog.buttons()->button(which) && dialog.buttons()->button(which)->isVisible());
+
+    std::vector<TFont> applied;
+    dialog.OnApply = [&applied](const TFont& font) { applied.push_back(font); };
+    underline->click();
+    dialog.colours()->setCurrentIndex(dialog.colours()->findText(QStringLiteral("Red")));
+    dialog.buttons()->button(QDialogButtonBox::Apply)->click();
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_TRUE(applied[0].Underline);
+    EXPECT_FALSE(applied[0].StrikeOut);
+    EXPECT_EQ(applied[0].Color, 0xFF0000u);
+    EXPECT_TRUE(dialog.isVisible()) << "Apply leaves the dialog open";
+    EXPECT_EQ(dialog.selectedFont(), applied[0]);
+}
+
+// Confirmed as it opened, the dialog gives back the font it was opened on:
+// a face that is shown through a substitute keeps its own name, and the
+// height value stays as stored.
+TEST_F(QtDesktopTest, TheFontDialogKeepsWhatTheUserLeftAlone) {
+    const struct {
+        TFont initial;
+        bool bold, italic;
+        const char* why;
+    } cases[] = {
+        {storedFont("MS Sans Serif", -16), false, false, "shown as Liberation Sans"},
+        {storedFont("MS Sans Serif", -16), true, true, "bold italic"},
+        {storedFont("Century Gothic", -21), true, false, "URW Gothic, whose bold is its Demi style"},
+        {storedFont("Century Gothic", -21), false, true, "URW Gothic, whose italic is its Book Oblique"},
+        {storedFont("Arial", -13), true, false, "shown as Liberation Sans as well"},
+        {storedFont("Times New Roman", 19), false, false, "a cell height"},
+        {storedFont("DejaVu Sans", -16), true, true, "an installed face with Oblique styles"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TFont initial = c.initial;
+        initial.Bold = c.bold;
+        initial.Italic = c.italic;
+        initial.Color = 0x123456;  // no named colour: kept as it is
+        initial.Charset = 0;
+        TFontDialog dialog(initial);
+        EXPECT_EQ(dialog.selectedFont(), initial);
+    }
+
+    // Another face picked, or the same face at another size, is taken.
+    TFontDialog dialog(storedFont("MS Sans Serif", -16));
+    QFont other(QStringLiteral("DejaVu Serif"));
+    other.setPointSize(20);
+    dialog.faces()->setCurrentFont(other);
+    const TFont picked = dialog.selectedFont();
+    EXPECT_EQ(picked.Name, "DejaVu Serif");
+    EXPECT_EQ(picked.Height, -27) << "20 pt at 96 pixels per inch";
+
+    TFontDialog bigger(storedFont("MS Sans Serif", -16));
+    QFont larger = bigger.faces()->currentFont();
+    larger.setPointSize(18);
+    bigger.faces()->setCurrentFont(larger);
+    EXPECT_EQ(bigger.selectedFont().Name, "MS Sans Serif");
+    EXPECT_EQ(bigger.selectedFont().Height, -24);
+}
