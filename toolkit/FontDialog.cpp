@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -140,6 +141,9 @@ TFontDialog::TFontDialog(const TFont& initial, QWidget* parent)
     layout->addWidget(m_faces);
     layout->addWidget(m_buttons);
 
+    // The chooser is a dialog itself: Escape would close it alone, and
+    // Enter would find no button of its own.
+    m_faces->installEventFilter(this);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] {
@@ -148,6 +152,21 @@ TFontDialog::TFontDialog(const TFont& initial, QWidget* parent)
     });
     connect(m_colours, &QComboBox::currentIndexChanged, this, [this] { showColourInSample(); });
     showColourInSample();
+}
+
+bool TFontDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_faces && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 TFont TFontDialog::selectedFont() const {

@@ -30,6 +30,9 @@ public:
     QComboBox* colours() const { return m_colours; }
     QDialogButtonBox* buttons() const { return m_buttons; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showColourInSample();
 

@@ -185,3 +185,34 @@ TEST_F(QtDesktopTest, TheFontDialogKeepsWhatTheUserLeftAlone) {
     EXPECT_EQ(bigger.selectedFont().Name, "MS Sans Serif");
     EXPECT_EQ(bigger.selectedFont().Height, -24);
 }
+
+// The keyboard closes the whole dialog, wherever the focus is: Escape as
+// Cancel, Enter as OK.  The chooser inside is a dialog of its own and must
+// not close alone, leaving an empty frame.
+TEST_F(QtDesktopTest, EscapeAndEnterInTheFontChooserCloseTheWholeDialog) {
+    const struct {
+        int key;
+        int result;
+        const char* why;
+    } cases[] = {
+        {Qt::Key_Escape, QDialog::Rejected, "Escape cancels"},
+        {Qt::Key_Return, QDialog::Accepted, "Enter confirms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TFontDialog dialog(storedFont("MS Sans Serif", -16));
+        QTimer::singleShot(0, &dialog, [&dialog, &c] {
+            QWidget* inside = dialog.faces()->findChild<QLineEdit*>();
+            ASSERT_TRUE(inside);
+            inside->setFocus();
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(inside, &press);
+            // Still open after the key: close it so that the test ends.
+            QTimer::singleShot(200, &dialog, [&dialog] {
+                if (dialog.isVisible())
+                    dialog.done(-1);
+            });
+        });
+        EXPECT_EQ(dialog.exec(), c.result);
+    }
+}
