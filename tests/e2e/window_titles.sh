@@ -33,7 +33,7 @@ pid=$!
 window_titled() {
     local title="$1" id=""
     for _ in $(seq 100); do
-        id="$(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null |
+        id="$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null |
             while read -r w; do
                 [[ "$(xprop -id "$w" _NET_WM_NAME)" == "_NET_WM_NAME(UTF8_STRING) = \"$title\"" ]] &&
                     [[ "$(xprop -id "$w" WM_NAME)" == "WM_NAME("*") = \"$title\"" ]] && echo "$w"
@@ -46,13 +46,13 @@ window_titled() {
 }
 gone() {  # waits up to 10 s for a window to leave the screen
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -qx "$1" || return 0
+        xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -qx "$1" || return 0
         sleep 0.1
     done
     return 1
 }
 shown_titles() {
-    xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null | while read -r w; do
+    xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | while read -r w; do
         xprop -id "$w" _NET_WM_NAME
     done | tr '\n' ' '
 }
