@@ -1,0 +1,75 @@
+#pragma once
+// Printer calibration: where a printer actually puts what it is sent.  An
+// offset moves everything by (x, y) mm; a scale corrects a printer or
+// driver that prints a little too large or too small (0.99: it printed 1 %
+// too large).  Both are kept per printer name in a file of their own:
+//
+//   # Printer calibration: offsets in mm, scale as a factor
+//   [Brother QL-800]
+//   offset = 0.4 x -0.25 mm
+//   scale = 0.995
+//
+// the section file of SectionFile.h, one section a printer named as the
+// printer list names it (case matters).  offset is a pair of lengths
+// (mm or in, each may be negative), scale a plain figure; either may be
+// left out (no offset, scale 1).  The file is the program's: it is written
+// whole, in this form, without the user's comments.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "SheetLayout.h"
+
+inline constexpr double kMaxCalibrationOffset = 20.0;  // mm, each way
+inline constexpr double kMinCalibrationScale = 0.98;
+inline constexpr double kMaxCalibrationScale = 1.02;
+inline constexpr std::size_t kMaxCalibrationFile = 64 * 1024;
+inline constexpr const char* kCalibrationFileName = "HalvexPrinters.ini";
+
+struct Calibration {
+    double offsetX = 0;  // mm, to the right
+    double offsetY = 0;  // mm, down
+    double scale = 1;
+
+    bool operator==(const Calibration&) const = default;
+};
+
+// What is wrong with a calibration, if anything: an offset beyond
+// kMaxCalibrationOffset or a scale outside kMinCalibrationScale to
+// kMaxCalibrationScale.
+std::optional<std::string> findCalibrationProblem(const Calibration& calibration);
+
+// The rectangle moved by the offset, then scaled about the page's
+// top-left corner: x' = (x + offsetX) * scale, width' = width * scale.
+PageRectangle applyCalibration(const PageRectangle& rectangle, const Calibration& calibration);
+
+class PrinterCalibrations {
+public:
+    // The calibrations of a file's text.  Throws SheetError "fileName, line
+    // N: ..." for a bad line, an unknown key, a printer given twice or a
+    // value out of bounds.
+    static PrinterCalibrations parse(std::string_view text, std::string_view fileName);
+
+    // The file's text; parse(text()) gives back the same calibrations, the
+    // figures exactly.  Offsets are kept to a thousandth of a millimetre
+    // and the scale to a millionth, here and in parse and set.
+    std::string text() const;
+
+    // The printer's calibration; none (no offset, scale 1) when it has none.
+    Calibration of(std::string_view printer) const;
+
+    // Sets or replaces a printer's calibration, keeping the order of the
+    // others.  Throws SheetError for a bad calibration, or a printer name
+    // that is empty, longer than kMaxSectionName bytes, holds a control
+    // character or begins or ends with a blank.
+    void set(std::string_view printer, const Calibration& calibration);
+    void remove(std::string_view printer);
+
+    const std::vector<std::pair<std::string, Calibration>>& entries() const { return m_entries; }
+
+private:
+    std::vector<std::pair<std::string, Calibration>> m_entries;
+};

@@ -1,0 +1,125 @@
+#pragma once
+// Label sheets and rolls: where the labels of a sheet are, the built-in
+// templates, and the user's own templates from a text file.
+//
+// The template file is the section file of SectionFile.h, one template a
+// section, the section name being the template's name:
+//
+//   # A4 sheet, 2 x 4 labels of 99.1 x 67.7 mm
+//   [My shipping]
+//   # A3, A4, A5, Letter, Legal, roll, or a size such as 210 x 297 mm
+//   paper = A4
+//   # width x height
+//   label = 99.1 x 67.7 mm
+//   columns = 2
+//   rows = 4
+//   # the first label's left edge from the paper's left edge, its top
+//   # edge from the paper's top edge
+//   first = 4.65 x 13.1 mm
+//   # from a label's left edge to the next one's; from a row's top edge
+//   # to the next row's
+//   pitch = 101.6 x 67.7 mm
+//
+//   # one label a page, the page being the label
+//   [Shelf roll]
+//   paper = roll
+//   label = 2.25 x 1.25 in
+//
+// Comments are whole lines.  Lengths are "A x B mm" or "A x B in" (or each
+// figure with its own unit, "8.5 in x 297 mm"); figures are plain decimals
+// of at most six digits either side of the point.  paper, label, columns,
+// rows and first are required on a sheet; pitch may be left out when the
+// labels touch (pitch = label size).  A roll takes paper and label alone.
+// Names (at most kMaxTemplateName bytes) are compared without regard to
+// case and must differ from each other and from the built-in ones.  Every
+// label must lie on the paper and labels may not overlap; a file breaking
+// any rule is refused whole, with a message naming the file and the line.
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Length.h"
+
+inline constexpr double kMinTemplateLength = 1.0;     // mm, any side of paper or label
+inline constexpr double kMaxTemplateLength = 1500.0;  // mm
+inline constexpr int kMaxTemplateCount = 200;         // columns, and rows, of one sheet
+inline constexpr std::size_t kMaxTemplateFile = 256 * 1024;
+inline constexpr std::size_t kMaxTemplateName = 40;  // bytes
+
+// Two figures are the same length when they differ by less than this
+// (mm); it absorbs the inch conversion and decimal figures in binary.
+inline constexpr double kLengthTolerance = 0.001;
+
+struct LabelTemplate {
+    std::string name;
+    std::string paper;      // "A4", "US Letter", "roll", ..., or empty for a size of its own
+    bool roll = false;      // one label a page, the page being the label
+    double paperWidth = 0;  // all lengths in mm
+    double paperHeight = 0;
+    double labelWidth = 0;
+    double labelHeight = 0;
+    int columns = 1;
+    int rows = 1;
+    double firstX = 0;                         // the first label's left edge from the paper's left edge
+    double firstY = 0;                         // its top edge from the paper's top edge
+    double pitchX = 0;                         // from a label's left edge to the next one's in its row
+    double pitchY = 0;                         // from a label's top edge to the next row's
+    LengthUnit unit = LengthUnit::Millimetre;  // the unit of its published figures, for listings
+
+    int labelsPerPage() const { return columns * rows; }
+};
+
+// The figure of a template that is at fault, for the message's line.
+enum class TemplateField { Paper, Label, Columns, Rows, First, Pitch, Whole };
+
+struct TemplateProblem {
+    TemplateField field = TemplateField::Whole;
+    std::string message;
+};
+
+// What is wrong with a template, if anything: sizes out of bounds, the
+// pitch below the label size (overlapping labels), labels off the paper, a
+// roll whose page is not its label.
+std::optional<TemplateProblem> findTemplateProblem(const LabelTemplate& labelTemplate);
+
+// L7160, L7651, 5160, 5163 and the rolls 62x29, 57x32 and 4x6.
+const std::vector<LabelTemplate>& builtInTemplates();
+
+// The templates of a template file's text; `existing` are the names they
+// must not repeat.  Throws SheetError "fileName, line N: ...".
+std::vector<LabelTemplate> parseTemplates(std::string_view text, std::string_view fileName,
+                                          std::span<const LabelTemplate> existing = {});
+
+// One line for a template, in its own unit:
+// "L7160: paper A4 (210 x 297 mm), label 63.99 x 38.1 mm, 3 columns, 7 rows, first 7.48 x 15.49 mm, pitch
+// 66.04 x 38.1 mm"; a roll: "62x29: roll, label 62 x 29 mm".
+std::string describeTemplate(const LabelTemplate& labelTemplate);
+
+// The built-in templates, then those the user adds.
+class TemplateCatalogue {
+public:
+    TemplateCatalogue();
+
+    // Add the templates of a file (at most kMaxTemplateFile bytes) or of a
+    // file's text; on any error nothing is added and SheetError says why.
+    void addFile(const std::filesystem::path& path);
+    void addText(std::string_view text, std::string_view fileName);
+
+    // By name, regardless of case; nullptr when there is none.
+    const LabelTemplate* lookup(std::string_view name) const;
+    // The same, throwing SheetError "there is no label template 'X'".
+    const LabelTemplate& find(std::string_view name) const;
+
+    const std::vector<LabelTemplate>& templates() const { return m_templates; }
+
+    // describeTemplate() of each, in catalogue order: the text of
+    // `halvex-barcode sheet --list-templates`.
+    std::vector<std::string> listing() const;
+
+private:
+    std::vector<LabelTemplate> m_templates;
+};

@@ -1,0 +1,71 @@
+#include "SheetLayout.h"
+
+#include <string>
+
+#include "SheetError.h"
+
+SheetLayout::SheetLayout(const LabelTemplate& labelTemplate, int start)
+    : m_template(labelTemplate), m_start(start) {
+    const int last = m_template.labelsPerPage() - 1;
+    if (start >= 0 && start <= last)
+        return;
+    if (last == 0)
+        throw SheetError("the start position must be 0 for " + m_template.name +
+                         ", which has one label a page, not " + std::to_string(start));
+    throw SheetError("the start position must be from 0 to " + std::to_string(last) + " for " +
+                     m_template.name + " (" + std::to_string(last + 1) + " labels a sheet), not " +
+                     std::to_string(start));
+}
+
+PageRectangle SheetLayout::labelRectangle(int position) const {
+    const int column = position % m_template.columns;
+    const int row = position / m_template.columns;
+    return {m_template.firstX + column * m_template.pitchX, m_template.firstY + row * m_template.pitchY,
+            m_template.labelWidth, m_template.labelHeight};
+}
+
+LabelPlace SheetLayout::place(int label) const {
+    if (label < 0 || label >= kMaxLabels)
+        throw SheetError("label " + std::to_string(label) + " is outside a run of at most " +
+                         std::to_string(kMaxLabels) + " labels");
+    const int slot = m_start + label;
+    const int perPage = m_template.labelsPerPage();
+    const int position = slot % perPage;
+    return {slot / perPage, position, labelRectangle(position)};
+}
+
+int SheetLayout::pageCount(int labelCount) const {
+    if (labelCount < 0 || labelCount > kMaxLabels)
+        throw SheetError("a run has from 0 to " + std::to_string(kMaxLabels) + " labels, not " +
+                         std::to_string(labelCount));
+    if (labelCount == 0)
+        return 0;
+    const int perPage = m_template.labelsPerPage();
+    return (m_start + labelCount + perPage - 1) / perPage;
+}
+
+void SheetLayout::checkFits(double width, double height) const {
+    const auto refuse = [&](double picture, double label, const char* measure) {
+        const FigurePair figures = distinctFigures(picture, label);
+        throw SheetError("the symbol is " + figures.first + " mm " + measure + "; the label " +
+                         m_template.name + " is " + figures.second + " mm " + measure);
+    };
+    if (!(width <= m_template.labelWidth + kLengthTolerance))
+        refuse(width, m_template.labelWidth, "wide");
+    if (!(height <= m_template.labelHeight + kLengthTolerance))
+        refuse(height, m_template.labelHeight, "tall");
+}
+
+PageRectangle centredIn(const PageRectangle& label, double width, double height) {
+    return {label.x + (label.width - width) / 2, label.y + (label.height - height) / 2, width, height};
+}
+
+FigurePair distinctFigures(double first, double second) {
+    FigurePair pair;
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+        pair = {formatFigure(first, decimals), formatFigure(second, decimals)};
+        if (pair.first != pair.second)
+            break;
+    }
+    return pair;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Where each label of a run goes: labels fill a sheet's rows left to
+// right, then top to bottom, then the next sheet; a roll has one label a
+// page.  Labels and pages count from 0.
+
+#include <string>
+
+#include "LabelTemplate.h"
+
+// The most labels one run makes (a series, copies or a list).
+inline constexpr int kMaxLabels = 100000;
+
+// A rectangle on a page, in mm from the page's top-left corner.
+struct PageRectangle {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+struct LabelPlace {
+    int page = 0;
+    int position = 0;  // on its page, 0 = top left
+    PageRectangle rectangle;
+};
+
+class SheetLayout {
+public:
+    // `start` labels of the first sheet are skipped, as on a partly used
+    // sheet: from 0 to labelsPerPage() - 1.  Throws SheetError otherwise.
+    explicit SheetLayout(const LabelTemplate& labelTemplate, int start = 0);
+
+    const LabelTemplate& labelTemplate() const { return m_template; }
+    int start() const { return m_start; }
+
+    // The label at `position` on any page (0 <= position < labelsPerPage()).
+    PageRectangle labelRectangle(int position) const;
+
+    // The place of the run's label `label` (0 <= label < kMaxLabels).
+    LabelPlace place(int label) const;
+
+    // The pages that `labelCount` labels take (0 to kMaxLabels).
+    int pageCount(int labelCount) const;
+
+    // Throws SheetError when a picture of width x height mm does not fit a
+    // label of this template: "the symbol is 71.2 mm wide; the label L7160 is
+    // 63.99 mm wide".  A picture is never clipped to its label.
+    void checkFits(double width, double height) const;
+
+private:
+    LabelTemplate m_template;
+    int m_start;
+};
+
+// A width x height picture centred in `label`.  Does not check the fit.
+PageRectangle centredIn(const PageRectangle& label, double width, double height);
+
+// Two lengths in mm as short as they can be while they still read
+// differently, for messages ("63.994" beside "63.99", not "63.99" twice).
+struct FigurePair {
+    std::string first;
+    std::string second;
+};
+FigurePair distinctFigures(double first, double second);
