@@ -19,7 +19,6 @@ namespace {
 
 // The main window's own texts.
 constexpr const char* AboutCaption = "About";
-constexpr const char* HelpPage = "HalvexRarovuvUvizo.htm";
 constexpr const char* NumericMessageStart = "The 'Barcode Value' must be numeric for ";
 constexpr const char* NumericMessageEnd = " format.";
 
@@ -56,6 +55,7 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
     buildControls();
     for (const ScanText& text : ScanTexts)
         addText(text.key, text.text);
+    addOutputTexts();
     LoadCaptions();
 
     if (!m_settings.LoadSettings(*this)) {
@@ -188,16 +188,21 @@ void TBarCodeForm::typeChange() {
 }
 
 bool TBarCodeForm::changeFont(SettingsFont which) {
-    std::optional<TFont> chosen = m_desktop.chooseFont(m_fonts[int(which)]);
+    // Apply in the dialog takes effect at once, as OK does.
+    auto apply = [this, which](const TFont& font) {
+        setFont(which, font);
+        if (which == SettingsFont::Value)
+            barcode.SetShowTextFont(font);
+    };
+    std::optional<TFont> chosen = m_desktop.chooseFont(m_fonts[int(which)], apply);
     if (!chosen)
         return false;
-    setFont(which, *chosen);
+    apply(*chosen);
     return true;
 }
 
 void TBarCodeForm::fontButtonClick() {
-    if (changeFont(SettingsFont::Value))
-        barcode.SetShowTextFont(m_fonts[int(SettingsFont::Value)]);
+    changeFont(SettingsFont::Value);
 }
 
 void TBarCodeForm::BitBtn1Click() {
@@ -209,10 +214,6 @@ void TBarCodeForm::BitBtn2Click() {
 }
 
 // --- Commands that leave the window ----------------------------------------
-
-void TBarCodeForm::helpButtonClick() {
-    m_desktop.openDocument(HelpPage);
-}
 
 void TBarCodeForm::aboutButtonClick() {
     m_desktop.openDocument(ProductPageAddress);

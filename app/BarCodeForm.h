@@ -138,6 +138,9 @@ private:
     QLineEdit* fontTarget(SettingsFont which) const;
     std::optional<PictureInputs> gatherPicture();
     void showPicture(const PictureInputs& inputs, const ComposedPicture& composed);
+    // The output commands' translatable texts, added before the language
+    // file is read.
+    void addOutputTexts();
 
     Desktop& m_desktop;
     TKelBarcode barcode;

@@ -1,15 +1,20 @@
 // The main window's output commands: print, copy to the clipboard, save to
-// a file.  Save and Print take the picture of the last successful preview;
+// a file, open the help page.  Save and Print take the picture of the last successful preview;
 // Copy composes it anew first.  A start whose first preview was refused has
 // no picture at all, and the commands say so rather than hand on nothing.
 
 #include "BarCodeForm.h"
 
+#include <QCoreApplication>
+
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "AsciiCase.h"
-
 #include "BmpWriter.h"
+#include "HelpPage.h"
 #include "JpegWriter.h"
 #include "PrintPreviewForm.h"
 
@@ -20,6 +25,14 @@ constexpr const char* CannotOpenClipboard = "Cannot open clipboard";
 constexpr const char* NoPictureToSave = "There is no picture to save yet. Press Preview first.";
 constexpr const char* NoPictureToCopy = "There is no picture to copy yet. Correct the value and try again.";
 constexpr const char* NoPictureToPrint = "There is no picture to print yet. Press Preview first.";
+// Translatable under their keys in the window's section; %s is the name
+// of the file or folder.
+constexpr const char* HelpMissingKey = "HelpMissingMessage";
+constexpr const char* HelpMissingMessage =
+    "The help page HalvexRarovuvUvizo.htm is neither in the current folder nor in %s.";
+constexpr const char* SaveEndingKey = "SaveEndingMessage";
+constexpr const char* SaveEndingMessage = "Nothing was saved to %s: Save writes a file whose name ends in "
+                                          ".bmp (a bitmap) or .jpg (a JPEG picture).";
 
 constexpr int JpegQuality = 90;
 // Where the picture's top-left corner goes on the printed page.
@@ -38,7 +51,51 @@ FileKind fileKindOf(const std::string& name) {
     return FileKind::None;
 }
 
+// The extension of the filter at `index` in "Name (*.ext)|*.ext|...",
+// with its dot; "" when there is none.
+std::string filterExtension(const std::string& filter, std::size_t index) {
+    std::size_t at = 0;
+    for (std::size_t part = 0; part < 2 * index + 1; ++part) {
+        at = filter.find('|', at);
+        if (at == std::string::npos)
+            return {};
+        ++at;
+    }
+    const std::string pattern = filter.substr(at, filter.find('|', at) - at);
+    const std::size_t dot = pattern.rfind('.');
+    return dot == std::string::npos ? std::string() : pattern.substr(dot);
+}
+
+// A name without an extension gets the selected filter's, as the desktop's
+// own save dialogs do.
+std::string completedName(const std::string& path, const std::string& filter, std::size_t filterIndex) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.empty() || name.find('.') != std::string_view::npos)
+        return path;
+    return path + filterExtension(filter, filterIndex);
+}
+
+std::string withName(std::string text, const std::string& name) {
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
 }  // namespace
+
+void TBarCodeForm::addOutputTexts() {
+    addText(SaveEndingKey, SaveEndingMessage);
+    addText(HelpMissingKey, HelpMissingMessage);
+}
+
+void TBarCodeForm::helpButtonClick() {
+    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    if (const auto page = findHelpPage(folder))
+        m_desktop.openDocument(page->string());
+    else
+        m_desktop.showMessage(withName(FormText(HelpMissingKey), installedHelpFolder(folder).string()));
+}
 
 void TBarCodeForm::printButtonClick() {
     if (Picture().isNull()) {
@@ -68,14 +125,18 @@ void TBarCodeForm::saveButtonClick() {
         m_desktop.showMessage(NoPictureToSave);
         return;
     }
-    const std::optional<std::string> name = m_desktop.chooseSaveFile(SaveDialog1);
-    if (!name)
+    const std::optional<Desktop::SaveFileChoice> chosen = m_desktop.chooseSaveFile(SaveDialog1);
+    if (!chosen)
         return;
+    const std::string name = completedName(chosen->path, SaveDialog1.filter, chosen->filterIndex);
     try {
-        switch (fileKindOf(*name)) {
-        case FileKind::Bitmap: writeBmp(Picture(), *name); break;
-        case FileKind::Jpeg: writeJpeg(Picture(), *name, JpegQuality); break;
-        case FileKind::None: break;
+        switch (fileKindOf(name)) {
+        case FileKind::Bitmap: writeBmp(Picture(), name); break;
+        case FileKind::Jpeg: writeJpeg(Picture(), name, JpegQuality); break;
+        case FileKind::None:
+            // Writing nothing silently would pass for a saved label.
+            m_desktop.showMessage(withName(FormText(SaveEndingKey), name));
+            break;
         }
     } catch (const std::exception& error) {
         // FileWriteError reads "Cannot create file NAME"; the old file, if

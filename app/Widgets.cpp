@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "FontMapping.h"
@@ -70,6 +71,21 @@ void TPictureView::paintEvent(QPaintEvent*) {
     if (m_picture.isNull())
         return;
     QPainter painter(this);
+    // On a scaled screen (1.5 device pixels to a pixel, say) a picture
+    // pixel would cover one device pixel here and two there, and bars of
+    // one width would look uneven.  Each picture pixel covers a whole
+    // number of device pixels instead, the most that fit (at least one),
+    // starting at a whole device pixel, and nothing is smoothed.
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = toDevice.m11() > 0 ? toDevice.m11() : 1.0;
+    const qreal whole = std::max(1.0, std::floor(ratio + 1e-9));
+    const QPointF origin = toDevice.map(QPointF(0, 0));
+    const QPointF snapped(std::round(origin.x()), std::round(origin.y()));
+    painter.resetTransform();
+    painter.setWorldTransform(
+        QTransform::fromTranslate((snapped.x() - origin.x()) / ratio, (snapped.y() - origin.y()) / ratio)
+            .scale(whole / ratio, whole / ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, m_picture);
 }
 

@@ -20,8 +20,8 @@ class QuietDesktop : public Desktop {
 public:
     void showMessage(const std::string&) override {}
     void showError(const std::string&) override {}
-    std::optional<TFont> chooseFont(const TFont&) override { return std::nullopt; }
-    std::optional<std::string> chooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
+    std::optional<TFont> chooseFont(const TFont&, const FontApply&) override { return std::nullopt; }
+    std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
     int execModal(QDialog&) override { return 0; }
     bool copyImageToClipboard(const QImage&) override { return true; }
     void openDocument(const std::string&) override {}

@@ -52,7 +52,54 @@ std::string closeSectionLines(std::string_view text) {
     return out;
 }
 
+constexpr std::string_view Utf8Signature = "\xEF\xBB\xBF";
+
+bool hasNonAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;  // no overlong three-byte forms
+            if (lead == 0xED)
+                high = 0x9F;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;  // no overlong four-byte forms
+            if (lead == 0xF4)
+                high = 0x8F;  // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
 
 LanguageFile::LanguageFile() : m_ini(std::make_unique<Ini>()) {}
 LanguageFile::~LanguageFile() = default;
@@ -74,8 +121,12 @@ LanguageFile::LoadStatus LanguageFile::load(const std::filesystem::path& path) {
 void LanguageFile::loadText(std::string_view text) {
     m_ini->reset();
     // An editor may have put a UTF-8 signature in front of the first section.
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
+    m_signature = text.starts_with(Utf8Signature);
+    if (m_signature)
+        text.remove_prefix(Utf8Signature.size());
+    // A signature in front of bytes that are no UTF-8 leaves them Latin-1,
+    // so that they are written back as they were.
+    m_encoding = (m_signature || hasNonAscii(text)) && isValidUtf8(text) ? Encoding::Utf8 : Encoding::Latin1;
     const std::string closed = closeSectionLines(text);
     if (m_ini->ini.LoadData(closed.data(), closed.size()) < 0)
         m_ini->reset();
@@ -132,13 +183,13 @@ std::vector<std::string> LanguageFile::keys(std::string_view section) const {
 }
 
 std::string LanguageFile::text() const {
-    std::string out;
+    std::string out(m_signature ? Utf8Signature : std::string_view());
     m_ini->ini.Save(out);
     return out;
 }
 
 bool LanguageFile::save(const std::filesystem::path& path) const {
-    std::string out;
+    std::string out(m_signature ? Utf8Signature : std::string_view());
     if (m_ini->ini.Save(out) < 0)
         return false;
     // A file bigger than load() takes would be ignored at the next start

@@ -3,7 +3,8 @@
 // caption.  Section order, key order, comments and sections that no window
 // writes all survive a read and a write; a new key goes to the end of its
 // section.  Keys and sections match without regard to ASCII case.  Texts
-// are bytes.  Plain C++, so it can be tested and fuzzed without Qt.
+// are bytes in the file's encoding (see Encoding), which the file is written
+// back in.  Plain C++, so it can be tested and fuzzed without Qt.
 
 #include <cstddef>
 #include <filesystem>
@@ -20,6 +21,11 @@ inline constexpr std::size_t LanguageFileMaxSize = 4 * 1024 * 1024;
 class LanguageFile {
 public:
     enum class LoadStatus { Loaded, Missing, Unreadable };
+    // How the text was found: a translator's editor may have saved it in
+    // UTF-8 (with non-ASCII bytes that all form valid UTF-8, or a UTF-8
+    // signature in front); anything else is the program's single-byte code
+    // page, Latin-1, as a file the program wrote itself.
+    enum class Encoding { Latin1, Utf8 };
 
     LanguageFile();
     ~LanguageFile();
@@ -35,6 +41,10 @@ public:
     // The value of a key; nullopt when the section or the key is missing.
     // A key present with an empty value gives "".
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    Encoding encoding() const { return m_encoding; }
+    // Whether the text began with the UTF-8 signature (EF BB BF), which
+    // text() and save() put back in front.
+    bool hasSignature() const { return m_signature; }
     // Creates the section and the key when missing, else replaces the value.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 
@@ -62,4 +72,10 @@ public:
 private:
     struct Ini;
     std::unique_ptr<Ini> m_ini;
+    Encoding m_encoding = Encoding::Latin1;
+    bool m_signature = false;
 };
+
+// Whether bytes are well-formed UTF-8 (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool isValidUtf8(std::string_view text);

@@ -14,6 +14,32 @@ std::filesystem::path& languagePathOverride() {
     return path;
 }
 
+// A value of the file as text, and text as a value, in the file's encoding.
+QString decoded(const LanguageFile& file, const std::string& value) {
+    if (file.encoding() == LanguageFile::Encoding::Utf8)
+        return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    return fromBytes(value);
+}
+
+std::string encoded(const LanguageFile& file, const QString& text) {
+    return file.encoding() == LanguageFile::Encoding::Utf8 ? text.toUtf8().toStdString() : toBytes(text);
+}
+
+QString captionText(const QObject* component) {
+    if (auto label = qobject_cast<const QLabel*>(component))
+        return label->text();
+    if (auto button = qobject_cast<const QAbstractButton*>(component))
+        return button->text();
+    return {};
+}
+
+void setCaptionText(QObject* component, const QString& text) {
+    if (auto label = qobject_cast<QLabel*>(component))
+        label->setText(text);
+    else if (auto button = qobject_cast<QAbstractButton*>(component))
+        button->setText(text);
+}
+
 }  // namespace
 
 TLForm::TLForm(QWidget* owner, const QString& name) : QDialog(owner) {
@@ -45,28 +71,23 @@ bool TLForm::hasCaption(const QObject* component) {
 }
 
 std::optional<std::string> TLForm::caption(const QObject* component) {
-    if (auto label = qobject_cast<const QLabel*>(component))
-        return toBytes(label->text());
-    if (auto button = qobject_cast<const QAbstractButton*>(component))
-        return toBytes(button->text());
-    return std::nullopt;
+    if (!hasCaption(component))
+        return std::nullopt;
+    return toBytes(captionText(component));
 }
 
 void TLForm::setCaption(QObject* component, const std::string& text) {
-    if (auto label = qobject_cast<QLabel*>(component))
-        label->setText(fromBytes(text));
-    else if (auto button = qobject_cast<QAbstractButton*>(component))
-        button->setText(fromBytes(text));
+    setCaptionText(component, fromBytes(text));
 }
 
 void TLForm::addText(std::string key, std::string text) {
-    m_texts.emplace_back(std::move(key), std::move(text));
+    m_texts.emplace_back(std::move(key), fromBytes(text));
 }
 
 std::string TLForm::FormText(std::string_view key) const {
     for (const auto& [name, text] : m_texts)
         if (name == key)
-            return text;
+            return toBytes(text);
     return {};
 }
 
@@ -91,7 +112,7 @@ void TLForm::LoadCaptions() {
         return;
     const std::string section = sectionName();
     if (auto title = file.value(section, "Caption"))
-        setWindowTitle(fromBytes(*title));
+        setWindowTitle(decoded(file, *title));
     // The count is read at every step: a caption change may add or remove
     // components.
     for (qsizetype i = 0; i < ComponentCount(); ++i) {
@@ -99,11 +120,11 @@ void TLForm::LoadCaptions() {
         if (!component || !hasCaption(component) || component->objectName().isEmpty())
             continue;
         if (auto text = file.value(section, toBytes(component->objectName())))
-            setCaption(component, *text);
+            setCaptionText(component, decoded(file, *text));
     }
     for (auto& [key, text] : m_texts)
         if (auto value = file.value(section, key))
-            text = *value;
+            text = decoded(file, *value);
 }
 
 bool TLForm::SaveCaptions() {
@@ -113,15 +134,15 @@ bool TLForm::SaveCaptions() {
     if (file.load(path) == LanguageFile::LoadStatus::Unreadable)
         return false;
     const std::string section = sectionName();
-    file.setValue(section, "Caption", toBytes(windowTitle()));
+    // In the file's own encoding: a translator's UTF-8 file stays UTF-8.
+    file.setValue(section, "Caption", encoded(file, windowTitle()));
     for (qsizetype i = 0; i < ComponentCount(); ++i) {
         QObject* component = Components(i);
-        if (!component || component->objectName().isEmpty())
+        if (!component || component->objectName().isEmpty() || !hasCaption(component))
             continue;
-        if (auto text = caption(component))
-            file.setValue(section, toBytes(component->objectName()), *text);
+        file.setValue(section, toBytes(component->objectName()), encoded(file, captionText(component)));
     }
     for (const auto& [key, text] : m_texts)
-        file.setValue(section, key, text);
+        file.setValue(section, key, encoded(file, text));
     return file.save(path);
 }

@@ -54,7 +54,8 @@ public:
 
     // A text of the window that is no control's caption (the wording of a
     // line the window composes), translatable under a key of its own in the
-    // window's section; "" for a key never added.
+    // window's section; "" for a key never added.  As bytes of the program's
+    // code page, like every text the window hands on.
     std::string FormText(std::string_view key) const;
 
 protected:
@@ -77,5 +78,5 @@ private:
     std::string sectionName() const;
 
     QList<QPointer<QObject>> m_components;
-    std::vector<std::pair<std::string, std::string>> m_texts;  // key, text in use
+    std::vector<std::pair<std::string, QString>> m_texts;  // key, text in use
 };

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -87,8 +88,25 @@ void TGmPreview::SetZoom(int percent) {
     const int clamped = std::clamp(percent, MinZoom, MaxZoom);
     if (clamped == m_zoom)
         return;
+    // The paper point at the middle of the view, in millimetres from the
+    // sheet's corner, is to be at the middle again after the change.  While
+    // the view has not been scrolled since the last zoom, that is the point
+    // of the last zoom itself, so that whole-pixel scrolling does not make
+    // it creep over many steps.
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF desk(TGmPageView::desk, TGmPageView::desk);
+    const QPointF centre = QRectF(viewport()->rect()).center();
+    QPointF paper;
+    if (m_zoomAnchor && m_zoomAnchor->scrolled == scrolled)
+        paper = m_zoomAnchor->paper;
+    else
+        paper = (m_view->mapFrom(viewport(), centre) - desk) / m_view->pixelsPerMm();
     m_zoom = clamped;
     relayout();
+    const QPointF after = desk + paper * m_view->pixelsPerMm();
+    horizontalScrollBar()->setValue(qRound(after.x() - centre.x()));
+    verticalScrollBar()->setValue(qRound(after.y() - centre.y()));
+    m_zoomAnchor = ZoomAnchor{paper, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())};
     emit zoomChanged(m_zoom);
 }
 

@@ -6,7 +6,11 @@
 #include "GmDocument.h"
 #include "GmPrinter.h"
 
+#include <QPoint>
+#include <QPointF>
 #include <QScrollArea>
+
+#include <optional>
 
 class TGmPageView;
 
@@ -64,4 +68,11 @@ private:
     TGmCanvas m_canvas{m_document, m_currentPage};
     TGmPrinter* m_printer = &TGmPrinter::Shared();
     TGmPageView* m_view = nullptr;
+    // The paper point (mm) that the last zoom put at the middle of the view,
+    // and the scroll position it left.
+    struct ZoomAnchor {
+        QPointF paper;
+        QPoint scrolled;
+    };
+    std::optional<ZoomAnchor> m_zoomAnchor;
 };

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -109,10 +110,11 @@ TPrintPreviewForm::TPrintPreviewForm(Desktop& desktop, QWidget* owner)
     // The PDF printer asks where to write through this window's desktop.
     Desktop* asker = &desktop;
     gmPrinter.SetPdfPathProvider([asker]() -> std::optional<QString> {
-        const auto path = asker->chooseSaveFile({text::pdfDialogTitle, text::pdfFilter, text::pdfExtension});
-        if (!path)
+        const auto chosen =
+            asker->chooseSaveFile({text::pdfDialogTitle, text::pdfFilter, text::pdfExtension});
+        if (!chosen)
             return std::nullopt;
-        return fromBytes(*path);
+        return fromBytes(chosen->path);
     });
 }
 
@@ -369,6 +371,9 @@ void TPrintPreviewForm::fromPageKeyPress(char& key) {
 }
 
 void TPrintPreviewForm::printButtonClick() {
+    // However Print ends, the keyboard goes back to the From box, ready for
+    // the next range.
+    const auto refocus = qScopeGuard([this] { fromPage->setFocus(); });
     try {
         TGmPrinter& gmPrinter = *GmPreview1->GetGmPrinter();
         const int selected = printer->currentIndex();

@@ -5,6 +5,8 @@
 // pass a fake that records what would have been shown and answers dialogs.
 // Texts are bytes in the program's single-byte code page.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,18 +25,29 @@ public:
     virtual void showError(const std::string& text) = 0;
 
     // The font dialog with its effects section (underline, strike-out,
-    // colour) and an Apply button that does nothing; nullopt on Cancel.
-    virtual std::optional<TFont> chooseFont(const TFont& initial) = 0;
+    // colour) and an Apply button, which hands the font as it stands to
+    // `apply` and leaves the dialog open; the confirmed font, or nullopt on
+    // Cancel (what Apply did stays done).
+    using FontApply = std::function<void(const TFont&)>;
+    virtual std::optional<TFont> chooseFont(const TFont& initial, const FontApply& apply) = 0;
 
     struct SaveFileRequest {
         std::string title;
         // Choices as "Name (*.ext)|*.ext|Name (*.ext)|*.ext".
         std::string filter;
-        // Added to a name typed without one, e.g. ".jpg".
+        // The extension of the filter selected when the dialog opens, e.g.
+        // ".jpg"; the dialog adds the selected filter's extension to a name
+        // typed without one.
         std::string defaultExtension;
     };
-    // The save-file dialog; the chosen path as bytes, nullopt on Cancel.
-    virtual std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) = 0;
+    struct SaveFileChoice {
+        std::string path;  // as bytes
+        // The filter selected when the user confirmed, counted from 0 in
+        // the request's list.
+        std::size_t filterIndex = 0;
+    };
+    // The save-file dialog; nullopt on Cancel.
+    virtual std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) = 0;
 
     // Shows a window modally and returns its result code once it closes.
     virtual int execModal(QDialog& window) = 0;

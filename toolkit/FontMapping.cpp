@@ -72,6 +72,34 @@ QFont toQFont(const TFont& font) {
     return q;
 }
 
+namespace {
+
+// Families as the font database resolves them, with any " [foundry]".
+bool sameFace(const QFont& a, const QFont& b) {
+    return QFontInfo(a).family().compare(QFontInfo(b).family(), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+TFont chosenFont(const QFont& chosen, const TFont& initial, TColor color) {
+    const QFont shown = toQFont(initial);
+    const TFont picked = fromQFont(chosen, color);
+    TFont font = initial;
+    if (!sameFace(chosen, shown)) {
+        font.Name = picked.Name;
+        font.Pitch = picked.Pitch;
+    }
+    if (picked.Height != fromQFont(shown).Height)
+        font.Height = picked.Height;
+    // A family's bold may be its "Demi" style.
+    font.Bold = chosen.weight() >= QFont::DemiBold;
+    font.Italic = picked.Italic;
+    font.Underline = picked.Underline;
+    font.StrikeOut = picked.StrikeOut;
+    font.Color = color & 0xFFFFFFu;
+    return font;
+}
+
 TFont fromQFont(const QFont& font, TColor color) {
     TFont t;
     t.Name = toBytes(font.family());

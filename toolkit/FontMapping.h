@@ -30,6 +30,13 @@ QFont toQFont(const TFont& font);
 // name is the family Qt reports (not mapped back to a Windows name).
 TFont fromQFont(const QFont& font, TColor color = clBlack);
 
+// The font a user confirmed in a font dialog opened on `initial`, with the
+// colour chosen there.  What the user left as it was stays as `initial` had
+// it: the face name (a substituted face such as "MS Sans Serif", shown as
+// Liberation Sans, keeps its name unless another face was picked), the
+// height value, the character set and the pitch.
+TFont chosenFont(const QFont& chosen, const TFont& initial, TColor color);
+
 // 0xRRGGBB as a Qt colour value.
 inline unsigned toQRgb(TColor color) {
     return 0xFF000000u | (color & 0xFFFFFFu);

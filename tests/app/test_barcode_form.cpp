@@ -17,7 +17,9 @@
 #include "BarCodeForm.h"
 #include "BarcodeTypes.h"
 #include "FakeDesktop.h"
+#include "FontDialog.h"
 #include "FormTestSupport.h"
+#include "HelpPage.h"
 #include "QtTestApplication.h"
 #include "ScanOracle.h"
 #include "TempDir.h"
@@ -174,17 +176,22 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
     // The designed captions, in the order the controls are created; edit
     // boxes, the list, the spinner, the panel and the picture have none.
     // After them come the wordings of the scan check's line, which is no
-    // caption itself.
+    // caption itself, and of the output commands' messages.
     std::string scanTexts;
     for (const ScanText& text : ScanTexts)
         scanTexts += std::string(text.key) + "=" + text.text + "\n";
-    EXPECT_EQ(readFile(languageFile),
-              "[BarCodeForm]\nCaption=Halvex Rarovuv Uvizo\nLabel28=Barcode Type:\nLabel9=Barcode Height:\n"
-              "Label14=(mm)\ndisplay=Display Text\nLabel7=Barcode Value:\nfontButton=Change &Font\n"
-              "Label1=Line One:\nBitBtn1=Change &Font\nLabel2=Line Two:\nBitBtn2=Change &Font\n"
-              "previewButton=Pre&view\nprintButton=&Print\ncopyButton=&Copy To Clipboard\n"
-              "saveButton=&Save To File\nhelpButton=&Help\naboutButton=About\nexitButton=&Exit\n" +
-                  scanTexts);
+    EXPECT_EQ(
+        readFile(languageFile),
+        "[BarCodeForm]\nCaption=Halvex Rarovuv Uvizo\nLabel28=Barcode Type:\nLabel9=Barcode Height:\n"
+        "Label14=(mm)\ndisplay=Display Text\nLabel7=Barcode Value:\nfontButton=Change &Font\n"
+        "Label1=Line One:\nBitBtn1=Change &Font\nLabel2=Line Two:\nBitBtn2=Change &Font\n"
+        "previewButton=Pre&view\nprintButton=&Print\ncopyButton=&Copy To Clipboard\n"
+        "saveButton=&Save To File\nhelpButton=&Help\naboutButton=About\nexitButton=&Exit\n" +
+            scanTexts +
+            "SaveEndingMessage=Nothing was saved to %s: Save writes a file whose name ends in .bmp (a "
+            "bitmap) or .jpg (a JPEG picture).\n"
+            "HelpMissingMessage=The help page HalvexRarovuvUvizo.htm is neither in the current folder nor in "
+            "%s.\n");
 }
 
 TEST_F(FormTest, SpinnerStepsTheHeightWithinOneToHundred) {
@@ -566,13 +573,107 @@ TEST_F(FormTest, FontButtonsChangeTheirFontOnlyWhenConfirmed) {
     EXPECT_EQ(form.Picture(), before);  // no preview
 }
 
+// Apply in the font dialog changes the font at once, as OK does, and what
+// it did stays when the dialog is then cancelled.
+TEST_F(FormTest, ApplyInTheFontDialogTakesEffectAtOnce) {
+    TBarCodeForm form(desktop);
+    TFont applied = DesignFont;
+    applied.Underline = true;
+    applied.Color = 0x0000FF;
+
+    desktop.fontApplies = {applied};
+    form.fontButton->click();  // Apply, then Cancel
+    EXPECT_EQ(form.font(SettingsFont::Value), applied);
+    EXPECT_EQ(form.Barcode().ShowTextFont(), applied) << "the value under the bars too";
+    EXPECT_TRUE(form.value->font().underline());
+    EXPECT_EQ(form.value->palette().color(QPalette::Text), QColor(0, 0, 0xFF));
+
+    TFont confirmed = applied;
+    confirmed.Italic = true;
+    desktop.fontApplies = {applied};
+    desktop.fontAnswers = {confirmed};
+    form.BitBtn1->click();  // Apply, then OK with another font
+    EXPECT_EQ(form.font(SettingsFont::Line1), confirmed);
+    EXPECT_EQ(form.font(SettingsFont::Line2), DesignFont);
+}
+
+// The colour chosen for a font is the colour of that text in the picture.
+TEST_F(FormTest, TheFontColourIsTheTextColourInThePicture) {
+    auto coloured = [](const TFont& font, TColor colour) {
+        TFont f = font;
+        f.Color = colour;
+        return f;
+    };
+    auto pixels = [](const QImage& picture, QRgb colour) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return count;
+    };
+    TBarCodeForm form(desktop);
+    form.setLine1Text("Line one");
+    form.setLine2Text("Line two");
+    desktop.fontAnswers = {coloured(form.font(SettingsFont::Value), 0x0000FF),
+                           coloured(form.font(SettingsFont::Line1), 0xFF0000),
+                           coloured(form.font(SettingsFont::Line2), 0x008000)};
+    form.fontButton->click();
+    form.BitBtn1->click();
+    form.BitBtn2->click();
+    form.previewButtonClick();
+    const QImage picture = form.Picture();
+    const int barsHeight = 57;  // 20 mm
+    const QImage value = picture.copy(0, barsHeight, picture.width(), 20);
+    const QImage lines =
+        picture.copy(0, barsHeight + 20, picture.width(), picture.height() - barsHeight - 20);
+    EXPECT_GT(pixels(value, qRgb(0, 0, 0xFF)), 20) << "the value under the bars in blue";
+    EXPECT_GT(pixels(lines, qRgb(0xFF, 0, 0)), 20) << "line one in red";
+    EXPECT_GT(pixels(lines, qRgb(0, 0x80, 0)), 20) << "line two in green";
+    EXPECT_EQ(pixels(picture.copy(0, 0, picture.width(), barsHeight), qRgb(0, 0, 0xFF)), 0)
+        << "the bars keep their colour";
+}
+
+// Confirmed as it opened, the font dialog gives back the stored font: the
+// settings file keeps "MS Sans Serif" (shown through Liberation Sans) and
+// every byte of the three font records.
+TEST_F(FormTest, FontsConfirmedUnchangedKeepTheirStoredRecords) {
+    const std::string stored = formtest::settingsFile(0, 20, "12345678", true);
+    writeFile(dir / SettingsFile, stored);
+    {
+        TBarCodeForm form(desktop);
+        QPushButton* buttons[] = {form.fontButton, form.BitBtn1, form.BitBtn2};
+        for (SettingsFont which : SettingsFonts) {
+            desktop.fontAnswers = {TFontDialog(form.font(which)).selectedFont()};  // OK at once
+            buttons[int(which)]->click();
+            EXPECT_EQ(form.font(which).Name, "MS Sans Serif");
+        }
+        form.close();
+    }
+    EXPECT_EQ(readFile(dir / SettingsFile).substr(360), stored.substr(360));
+}
+
 TEST_F(FormTest, HelpAndAboutButtonsOpenThroughTheDesktop) {
+    writeFile(dir / "HalvexRarovuvUvizo.htm", "<html></html>");
     TBarCodeForm form(desktop);
     form.helpButton->click();
     form.aboutButton->click();
     EXPECT_EQ(desktop.openedDocuments,
               (std::vector<std::string>{"HalvexRarovuvUvizo.htm", "https://halvex.example/barcode"}));
     EXPECT_TRUE(desktop.modalWindows.empty());
+}
+
+TEST_F(FormTest, HelpFoundNowhereIsSaidInAMessage) {
+    // The test program's folder has no installed help page beside it.
+    const std::filesystem::path installed =
+        installedHelpFolder(QCoreApplication::applicationDirPath().toStdString());
+    ASSERT_FALSE(std::filesystem::exists(installed / HelpPageName));
+    TBarCodeForm form(desktop);
+    form.helpButton->click();
+    EXPECT_TRUE(desktop.openedDocuments.empty());
+    EXPECT_EQ(desktop.messages,
+              std::vector<std::string>{
+                  "The help page HalvexRarovuvUvizo.htm is neither in the current folder nor in " +
+                  installed.string() + "."});
 }
 
 // --- About window -----------------------------------------------------------

@@ -87,57 +87,93 @@ protected:
 
 // --- Save --------------------------------------------------------------------
 
+constexpr const char* SaveEndingTail =
+    ": Save writes a file whose name ends in .bmp (a bitmap) or .jpg (a JPEG picture).";
+
 TEST_F(OutputTest, SaveChoosesTheFormatByTheLastFourCharactersOfTheName) {
     enum Kind { Jpeg, Bitmap, Nothing };
+    constexpr std::size_t JpegFilter = 0, BitmapFilter = 1;
     const struct {
-        const char* name;
+        const char* name;  // as the dialog returns it
+        std::size_t filter;
         Kind kind;
+        const char* written;  // the file that appears; for Nothing, the name the message gives
         const char* comment;
     } cases[] = {
-        {"Label.Jpg", Jpeg, "the ending in any case"},
-        {"label.JPG", Jpeg, "upper case"},
-        {"label.BMP", Bitmap, "upper case"},
-        {"label.bmp", Bitmap, "the dialog's second filter"},
-        {"label.jpeg", Nothing, "the last four characters are 'jpeg'"},
-        {"label.png", Nothing, "a format Save does not write"},
-        {"label", Nothing, "a bare name: the dialog added no extension"},
-        {"bmp", Nothing, "shorter than four characters"},
-        {"label.bmp.txt", Nothing, "only the end of the name counts"},
+        {"Label.Jpg", JpegFilter, Jpeg, "Label.Jpg", "the ending in any case"},
+        {"label.JPG", BitmapFilter, Jpeg, "label.JPG", "the name decides, not the filter"},
+        {"label.BMP", JpegFilter, Bitmap, "label.BMP", "upper case"},
+        {"label.bmp", BitmapFilter, Bitmap, "label.bmp", "the dialog's second filter"},
+        {"filt", BitmapFilter, Bitmap, "filt.bmp", "a bare name takes the selected filter's extension"},
+        {"label", JpegFilter, Jpeg, "label.jpg", "a bare name with the first filter"},
+        {"bmp", BitmapFilter, Bitmap, "bmp.bmp", "a bare name shorter than four characters"},
+        {"dir.v2/label", BitmapFilter, Bitmap, "dir.v2/label.bmp",
+         "a dot in a folder's name is no extension"},
+        {"label.jpeg", JpegFilter, Nothing, "label.jpeg", "the last four characters are 'jpeg'"},
+        {"label.png", BitmapFilter, Nothing, "label.png", "a format Save does not write"},
+        {"label.bmp.txt", BitmapFilter, Nothing, "label.bmp.txt", "only the end of the name counts"},
+        {"a.b", JpegFilter, Nothing, "a.b", "shorter than four characters, with an extension"},
     };
     TBarCodeForm form(desktop);
     const QImage picture = form.Picture();
     ASSERT_FALSE(picture.isNull());
+    fs::create_directory(dir / "dir.v2");
 
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.comment);
         const std::set<std::string> before = entries(dir.path());
+        const std::set<std::string> beforeInFolder = entries(dir / "dir.v2");
         desktop.saveRequests.clear();
+        desktop.messages.clear();
+        desktop.saveFilter = c.filter;
         save(form, dir / c.name);
 
         ASSERT_EQ(desktop.saveRequests.size(), 1u);
         EXPECT_EQ(desktop.saveRequests[0].filter, "JPeg Image (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp");
         EXPECT_EQ(desktop.saveRequests[0].defaultExtension, ".jpg");
-        EXPECT_TRUE(desktop.messages.empty());
         EXPECT_TRUE(desktop.errors.empty());
         if (c.kind == Nothing) {
+            EXPECT_EQ(desktop.messages, std::vector<std::string>{"Nothing was saved to " +
+                                                                 (dir / c.written).string() + SaveEndingTail})
+                << "the user learns that nothing was written, and which endings are";
             EXPECT_EQ(entries(dir.path()), before) << "no file, not even a temporary one";
+            EXPECT_EQ(entries(dir / "dir.v2"), beforeInFolder);
             continue;
         }
-        std::set<std::string> expected = before;
-        expected.insert(c.name);
-        EXPECT_EQ(entries(dir.path()), expected);
-        const std::string bytes = readFile(dir / c.name);
+        EXPECT_TRUE(desktop.messages.empty());
+        const fs::path written = dir / c.written;
+        const fs::path folder = written.parent_path();
+        std::set<std::string> expected = folder == dir.path() ? before : beforeInFolder;
+        expected.insert(written.filename().string());
+        EXPECT_EQ(entries(folder), expected);
+        const std::string bytes = readFile(written);
         // JPEG starts with SOI FF D8 (ITU-T T.81 B.1.1.3); a Windows bitmap with "BM".
         EXPECT_EQ(bytes.substr(0, 2), c.kind == Jpeg ? std::string("\xFF\xD8") : std::string("BM"));
-        const QImage read(q(dir / c.name), c.kind == Jpeg ? "JPG" : "BMP");
+        const QImage read(q(written), c.kind == Jpeg ? "JPG" : "BMP");
         EXPECT_EQ(read.size(), picture.size());
     }
 
-    // Cancel writes nothing.
+    // Cancel writes nothing and says nothing.
     const std::set<std::string> before = entries(dir.path());
     desktop.saveAnswers.clear();
+    desktop.messages.clear();
     form.saveButtonClick();
     EXPECT_EQ(entries(dir.path()), before);
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(OutputTest, TheMessageForANameSaveDoesNotWriteComesFromTheLanguageFile) {
+    writeFile(languageFile, "[BarCodeForm]\nSaveEndingMessage=Nicht gespeichert: %s (nur .bmp, .jpg)\n");
+    {
+        TBarCodeForm form(desktop);
+        save(form, dir / "label.png");
+        EXPECT_EQ(desktop.messages,
+                  std::vector<std::string>{"Nicht gespeichert: " + (dir / "label.png").string() +
+                                           " (nur .bmp, .jpg)"});
+    }
+    EXPECT_NE(readFile(languageFile).find("\nSaveEndingMessage=Nicht gespeichert: %s (nur .bmp, .jpg)\n"),
+              std::string::npos)
+        << "the translation is written back as read";
 }
 
 TEST_F(OutputTest, JpegIsBaselineFullColourQuality90AndReadable) {

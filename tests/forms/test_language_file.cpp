@@ -89,6 +89,53 @@ TEST(LanguageFile, AFileThatWouldNotReadBackIsNotWritten) {
     EXPECT_EQ(readFile(dir / "x.INI"), text);
 }
 
+TEST(LanguageFile, TellsUtf8FromLatin1AndKeepsTheSignature) {
+    using Encoding = LanguageFile::Encoding;
+    const struct {
+        std::string text;
+        Encoding encoding;
+        bool signature;
+        const char* why;  // UTF-8 forms from RFC 3629 section 3 and 4
+    } cases[] = {
+        {"[A]\nk=plain\n", Encoding::Latin1, false, "ASCII: either reading gives the same"},
+        {"[A]\nk=Aper\xE7u\n", Encoding::Latin1, false, "a Latin-1 letter alone is no UTF-8"},
+        {"[A]\nk=Aper\xC3\xA7u\n", Encoding::Utf8, false, "two-byte form"},
+        {"[A]\nk=\xE2\x82\xAC\n", Encoding::Utf8, false, "three-byte form (euro sign)"},
+        {"[A]\nk=\xF0\x9F\x98\x80\n", Encoding::Utf8, false, "four-byte form"},
+        {"\xEF\xBB\xBF[A]\nk=plain\n", Encoding::Utf8, true, "the signature alone says UTF-8"},
+        {"\xEF\xBB\xBF[A]\nk=\xE7\n", Encoding::Latin1, true, "a signature before bytes that are no UTF-8"},
+        {"[A]\nk=\xC0\xAF\n", Encoding::Latin1, false, "overlong two-byte form"},
+        {"[A]\nk=\xE0\x80\xAF\n", Encoding::Latin1, false, "overlong three-byte form"},
+        {"[A]\nk=\xF0\x80\x80\xAF\n", Encoding::Latin1, false, "overlong four-byte form"},
+        {"[A]\nk=\xED\xA0\x80\n", Encoding::Latin1, false, "a surrogate"},
+        {"[A]\nk=\xF4\x90\x80\x80\n", Encoding::Latin1, false, "above U+10FFFF"},
+        {"[A]\nk=\xA7\n", Encoding::Latin1, false, "a continuation byte without a lead"},
+        {"[A]\nk=\xE2\x82", Encoding::Latin1, false, "a form cut off at the end of the file"},
+        {"[A]\nk=\xC3\xA7\xE7\n", Encoding::Latin1, false, "valid at first, Latin-1 later"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        LanguageFile file;
+        file.loadText(c.text);
+        EXPECT_EQ(file.encoding(), c.encoding);
+        EXPECT_EQ(file.hasSignature(), c.signature);
+        // Written as read: the bytes of the value and the signature in front.
+        const std::string value = file.value("A", "k").value_or("(none)");
+        const std::string expected = c.text.substr(c.text.find("k=") + 2);
+        EXPECT_EQ(value + (expected.ends_with('\n') ? "\n" : ""), expected);
+        EXPECT_EQ(file.text().starts_with("\xEF\xBB\xBF"), c.signature);
+    }
+
+    // save() writes the signature too.
+    TempDir dir;
+    writeFile(dir / "x.INI", "\xEF\xBB\xBF[A]\nk=\xC3\xA7\n");
+    LanguageFile file;
+    ASSERT_EQ(file.load(dir / "x.INI"), LanguageFile::LoadStatus::Loaded);
+    file.setValue("A", "n", "new");
+    ASSERT_TRUE(file.save(dir / "x.INI"));
+    EXPECT_EQ(readFile(dir / "x.INI"), "\xEF\xBB\xBF[A]\nk=\xC3\xA7\nn=new\n");
+}
+
 TEST(LanguageFile, NeverWritesAFileItWouldRefuseToRead) {
     // A translation whose saved text is three bytes under the read limit.
     LanguageFile grown;

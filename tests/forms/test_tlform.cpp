@@ -27,6 +27,11 @@
 
 namespace fs = std::filesystem;
 
+// Readable failures for texts; found by argument-dependent lookup.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 // The print preview window's controls, created in the order of its design:
@@ -315,4 +320,57 @@ TEST_F(CaptionTest, TheFileIsNamedAfterTheProgram) {
     fs::path program = QCoreApplication::applicationFilePath().toStdString();
     fs::path expected = program.parent_path() / (program.stem().string() + ".INI");
     EXPECT_EQ(TLForm::languageFilePath(), expected);
+}
+
+// A translator's editor may save the file in UTF-8, with or without a
+// signature; the program's own files are Latin-1.  Either way the captions
+// show the characters meant, and the file is written back in the encoding
+// it came in: what it held stays byte for byte, and the keys added after
+// it are plain ASCII captions.
+TEST_F(CaptionTest, CaptionsAreReadAndWrittenInTheFilesOwnEncoding) {
+    const QString cedilla = QString::fromUtf8("Aper\xC3\xA7u");          // Aperçu
+    const QString hint = QString::fromUtf8("\xE6\x9C\x80\xE5\x89\x8D");  // two CJK characters
+    const struct {
+        std::string file;
+        QString caption;
+        QString first;
+        std::string changed;  // Label2 set to "À" by the window, as written
+        const char* why;
+    } cases[] = {
+        {"[PrintPreviewForm]\nCaption=Aper\xE7u\nuFirst=&Pr\xE9mi\xE8re\n", cedilla,
+         QString::fromUtf8("&Pr\xC3\xA9mi\xC3\xA8re"), "Label2=\xC0\n", "Latin-1, as the program writes it"},
+        {"[PrintPreviewForm]\nCaption=Aper\xC3\xA7u\nuFirst=\xE6\x9C\x80\xE5\x89\x8D\n", cedilla, hint,
+         "Label2=\xC3\x80\n", "UTF-8 from an editor"},
+        {"\xEF\xBB\xBF[PrintPreviewForm]\nCaption=Aper\xC3\xA7u\n", cedilla, "&First", "Label2=\xC3\x80\n",
+         "UTF-8 with a signature"},
+        {"\xEF\xBB\xBF[PrintPreviewForm]\nCaption=Apercu\n", "Apercu", "&First", "Label2=\xC3\x80\n",
+         "a signature in front of ASCII still means UTF-8"},
+        {"[PrintPreviewForm]\nCaption=Apercu\nNote=\xC3\xA9t\xC3\xA9\n", "Apercu", "&First",
+         "Label2=\xC3\x80\n", "UTF-8 in a key no control has counts as well"},
+        {"[PrintPreviewForm]\nCaption=Aper\xC3\xA7u \xE7\n",
+         QString::fromUtf8("Aper\xC3\x83\xC2\xA7u \xC3\xA7"), "&First", "Label2=\xC0\n",
+         "not valid UTF-8 throughout: Latin-1"},
+        {"\xEF\xBB\xBF[PrintPreviewForm]\nCaption=\xE7\n", QString::fromUtf8("\xC3\xA7"), "&First",
+         "Label2=\xC0\n", "a signature before bytes that are no UTF-8: Latin-1, signature kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeFile(languageFile, c.file);
+        {
+            PrintPreviewTestForm form;
+            EXPECT_EQ(form.windowTitle(), c.caption);
+            EXPECT_EQ(form.uFirst->text(), c.first);
+            form.Label2->setText(QString::fromUtf8("\xC3\x80"));  // À
+        }
+        const std::string written = readFile(languageFile);
+        EXPECT_EQ(written.substr(0, c.file.size()), c.file) << "what the file held, byte for byte";
+        EXPECT_NE(written.find("\n" + c.changed), std::string::npos)
+            << "a changed caption in the same encoding";
+        EXPECT_NE(written.find("\nprintButton=&Print\n"), std::string::npos);
+
+        PrintPreviewTestForm again;
+        EXPECT_EQ(again.windowTitle(), c.caption) << "read back the same";
+        EXPECT_EQ(again.Label2->text(), QString::fromUtf8("\xC3\x80"));
+        fs::remove(languageFile);
+    }
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -290,6 +291,91 @@ TEST_F(PrintPreviewFormTest, ZoomStepsByTenBetween10And400) {
     EXPECT_EQ(other->GmPreview1->GetZoom(), 10) << "zoom out stops at the step";
     other->zoomIn->click();
     EXPECT_EQ(other->GmPreview1->GetZoom(), 20);
+}
+
+// Zooming keeps the paper point at the middle of the view where it is: the
+// picture's corner, scrolled to the middle, stays there (within a pixel of
+// rounding) whichever way and however often the zoom changes.
+TEST_F(PrintPreviewFormTest, ZoomKeepsThePointAtTheMiddleOfTheViewInPlace) {
+    auto window = std::make_unique<TPrintPreviewForm>(desktop);
+    QImage picture(300, 120, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    window->GmPreview1->GetCanvas()->Draw(100, 100, picture, 1.0, gmMillimeters);
+    window->show();
+    TGmPreview& preview = *window->GmPreview1;
+    QWidget& view = *preview.viewport();
+    const QPoint middle = view.rect().center();
+    // The black picture's box in a grab: black, unlike the sheet's shadow.
+    auto blackBox = [](const QImage& shot) {
+        const QImage grey = shot.convertToFormat(QImage::Format_Grayscale8);
+        QRect box;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                if (grey.constScanLine(y)[x] < 32)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    // The picture's corner as the view shows it.
+    auto corner = [&] { return blackBox(view.grab().toImage()).topLeft(); };
+
+    for (int i = 0; i < 5; ++i)
+        window->zoomIn->click();  // 150: the sheet is larger than the view
+    ASSERT_GT(preview.widget()->width(), view.width());
+    ASSERT_GT(preview.widget()->height(), view.height());
+    // Scroll the corner into view, then to the middle.
+    preview.verticalScrollBar()->setValue(300);
+    const QPoint seen = corner();
+    preview.horizontalScrollBar()->setValue(preview.horizontalScrollBar()->value() + seen.x() - middle.x());
+    preview.verticalScrollBar()->setValue(preview.verticalScrollBar()->value() + seen.y() - middle.y());
+    ASSERT_EQ(corner(), middle);
+
+    const struct {
+        QPushButton* button;
+        int presses;
+        int zoom;
+        const char* why;
+    } steps[] = {
+        {window->zoomIn, 1, 160, "one step in"},
+        {window->zoomIn, 10, 260, "many steps in"},
+        {window->zoomOut, 1, 250, "one step out"},
+        {window->zoomOut, 8, 170, "back out, the sheet still larger than the view"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.why);
+        for (int i = 0; i < step.presses; ++i)
+            step.button->click();
+        ASSERT_EQ(preview.GetZoom(), step.zoom);
+        const QPoint at = corner();
+        EXPECT_NEAR(at.x(), middle.x(), 1);
+        EXPECT_NEAR(at.y(), middle.y(), 1);
+    }
+}
+
+// Print, whichever way it ends, hands the keyboard back to the From box.
+TEST_F(PrintPreviewFormTest, AfterPrintTheFromBoxHasTheFocus) {
+    const struct {
+        const char* toPage;
+        bool answerPdf;
+        const char* why;
+    } cases[] = {
+        {"1", true, "printed to PDF"},
+        {"1", false, "the PDF file dialog cancelled"},
+        {"x", false, "refused: the To box holds no number"},
+    };
+    auto window = openWindow();
+    window->printer->setCurrentIndex(entryOf(*window, TGmPrinter::PdfPrinterName()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        window->toPage->setText(QString::fromLatin1(c.toPage));
+        desktop.saveAnswers.clear();
+        if (c.answerPdf)
+            desktop.saveAnswers = {(folder / "focus.pdf").string()};
+        window->printButton->setFocus();  // as a click on it gives it
+        window->printButton->click();
+        EXPECT_EQ(window->focusWidget(), window->fromPage);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "focus.pdf"));
+    EXPECT_EQ(desktop.errors, std::vector<std::string>{"'x' is not a valid integer value"});
 }
 
 // The To box is emptied, so Print chooses the printer and then stops at the

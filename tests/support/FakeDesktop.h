@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -25,7 +26,9 @@ public:
     std::vector<QImage> clipboardImages;
 
     std::deque<std::optional<TFont>> fontAnswers;        // empty: Cancel
+    std::vector<TFont> fontApplies;                      // Apply pressed with these, in the next font dialog
     std::deque<std::optional<std::string>> saveAnswers;  // empty: Cancel
+    std::size_t saveFilter = 0;                          // the filter selected when a name is answered
     bool clipboardAvailable = true;
     // Runs while a window is shown modally (for example to press its
     // buttons); the window is closed afterwards if it is still open.
@@ -35,8 +38,10 @@ public:
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void showError(const std::string& text) override { errors.push_back(text); }
 
-    std::optional<TFont> chooseFont(const TFont& initial) override {
+    std::optional<TFont> chooseFont(const TFont& initial, const FontApply& apply) override {
         fontRequests.push_back(initial);
+        for (const TFont& font : std::exchange(fontApplies, {}))
+            apply(font);
         if (fontAnswers.empty())
             return std::nullopt;
         auto answer = fontAnswers.front();
@@ -44,13 +49,15 @@ public:
         return answer;
     }
 
-    std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override {
+    std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) override {
         saveRequests.push_back(request);
         if (saveAnswers.empty())
             return std::nullopt;
-        auto answer = saveAnswers.front();
+        const std::optional<std::string> answer = saveAnswers.front();
         saveAnswers.pop_front();
-        return answer;
+        if (!answer)
+            return std::nullopt;
+        return SaveFileChoice{*answer, saveFilter};
     }
 
     int execModal(QDialog& window) override {

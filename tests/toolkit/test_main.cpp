@@ -1,12 +1,12 @@
-// Fonts and font metrics need a GUI application object; the offscreen
-// platform lets the tests run without a display.
-#include <QGuiApplication>
+// Fonts, font metrics and the desktop's dialogs need an application
+// object; the offscreen platform lets the tests run without a display.
+#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
