@@ -1,0 +1,126 @@
+#include "LabelRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "PagePicture.h"
+#include "SheetError.h"
+#include "SheetPlan.h"
+
+namespace {
+
+// The composition's bar height: millimetres times 2.83, truncated, in
+// picture pixels.
+constexpr double kBarPixelsPerMillimetre = 2.83;
+// Sizes beyond this many dots are absurd; the composition refuses them, and
+// nothing here may overflow on the way.
+constexpr double kMaxScaledPixels = 1.0e7;
+
+double scaledPixels(double designPixels, double factor) {
+    return std::clamp(std::nearbyint(designPixels * factor), -kMaxScaledPixels, kMaxScaledPixels);
+}
+
+// The bar height input whose truncated product comes nearest `dots`: the
+// composition takes the height in whole millimetres of 2.83 pixels, so
+// the bars come within 1.5 dots of their length on the design's page.
+int heightInputFor(double dots) {
+    const int guess = static_cast<int>(std::nearbyint(dots / kBarPixelsPerMillimetre));
+    int best = guess;
+    double bestMiss = -1;
+    for (int h = guess - 1; h <= guess + 1; ++h) {
+        const double miss = std::fabs(std::trunc(h * kBarPixelsPerMillimetre) - dots);
+        if (bestMiss < 0 || miss < bestMiss) {
+            best = h;
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+
+TFont scaledFont(TFont font, double factor) {
+    font.Height = static_cast<int>(scaledPixels(font.Height, factor));
+    return font;
+}
+
+std::string labelName(int index, const std::string& value) {
+    return "label " + std::to_string(index + 1) + " (" + value + ")";
+}
+
+}  // namespace
+
+LabelPicture labelPictureFor(const PictureInputs& design, const LabelPictureOptions& options) {
+    LabelPicture picture;
+    picture.onPrinterGrid = options.printerDpi.has_value();
+    picture.dpi = options.printerDpi.value_or(kFineGridDpi);
+    checkPrinterDpi(picture.dpi);
+    const double factor = picture.dpi / kDesignPixelsPerInch;
+    const double wanted =
+        options.xDimension.value_or(design.modul * kMillimetresPerInch / kDesignPixelsPerInch);
+    picture.module = narrowModuleOnGrid(wanted, picture.dpi);
+
+    PictureInputs& inputs = picture.inputs;
+    inputs = design;
+    // Upright: a rotated bar has no edge on the dot grid.
+    inputs.angle = 0.0;
+    inputs.modul = picture.module.dots;
+    inputs.heightMM =
+        heightInputFor(scaledPixels(std::trunc(design.heightMM * kBarPixelsPerMillimetre), factor));
+    inputs.valueFont = scaledFont(design.valueFont, factor);
+    inputs.line1Font = scaledFont(design.line1Font, factor);
+    inputs.line2Font = scaledFont(design.line2Font, factor);
+    return picture;
+}
+
+double LabelRun::paperWidth() const {
+    return labelTemplate.paperWidth;
+}
+
+double LabelRun::paperHeight() const {
+    return labelTemplate.paperHeight;
+}
+
+LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string>& values,
+                      const LabelTemplate& labelTemplate, int start, const Calibration& calibration) {
+    if (values.empty())
+        throw SheetError("there are no values to put on labels");
+    if (values.size() > std::size_t(kMaxLabels))
+        throw SheetError("a run has at most " + std::to_string(kMaxLabels) + " labels, not " +
+                         std::to_string(values.size()));
+    LabelRun run;
+    run.labelTemplate = labelTemplate;
+    run.picture = picture;
+    const SheetLayout layout(labelTemplate, start);
+    if (auto problem = findCalibrationProblem(calibration))
+        throw SheetError(*problem);
+    run.pageCount = layout.pageCount(static_cast<int>(values.size()));
+    const std::optional<int> grid =
+        picture.onPrinterGrid ? std::optional<int>(picture.dpi) : std::optional<int>();
+    const double mmPerDot = kMillimetresPerInch / picture.dpi;
+
+    run.labels.reserve(values.size());
+    PictureInputs inputs = picture.inputs;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i);
+        inputs.value = values[i];
+        try {
+            const PictureSize size = measurePicture(inputs);
+            const double width = size.width * mmPerDot;
+            const double height = size.height * mmPerDot;
+            const PicturePlace place =
+                SheetPlan(labelTemplate, start, width, height, calibration, grid).place(index);
+            run.labels.push_back({place.page, place.position, values[i], place.x, place.y, width, height});
+        } catch (const EBarcodeError& error) {
+            throw SheetError(labelName(index, values[i]) + ": " + error.what());
+        } catch (const SheetError& error) {
+            throw SheetError(labelName(index, values[i]) + ": " + error.what());
+        }
+    }
+    return run;
+}
+
+PictureInputs labelInputs(const LabelRun& run, const PlacedLabel& label) {
+    PictureInputs inputs = run.picture.inputs;
+    inputs.value = label.value;
+    return inputs;
+}
