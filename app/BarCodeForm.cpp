@@ -301,6 +301,7 @@ void TBarCodeForm::previewButtonClick() {
         QImage picture = composePicture(inputs, barcode);
         image->resize(picture.size());
         image->SetPicture(std::move(picture));
+        m_pictureInputs = inputs;
         showScanCheck(settingsText(record.ValueText));
     } catch (const std::exception& error) {
         m_desktop.showError(error.what());
