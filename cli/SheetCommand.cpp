@@ -102,8 +102,7 @@ int runSheet(const SheetOptions& o) {
     replaceFile(o.output, encodeSheetPdf(run));
     std::cout << run.labels.size() << (run.labels.size() == 1 ? " label" : " labels") << " on "
               << run.pageCount << (run.pageCount == 1 ? " page" : " pages") << " of " << labelTemplate.name
-              << ", module " << picture.module.dots << (picture.module.dots == 1 ? " dot" : " dots") << " at "
-              << picture.dpi << " dpi: " << o.output << '\n';
+              << ", narrow module " << formatFigure(picture.module.width, 4) << " mm: " << o.output << '\n';
     return kDone;
 }
 

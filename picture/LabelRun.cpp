@@ -51,13 +51,25 @@ std::string labelName(int index, const std::string& value) {
 
 LabelPicture labelPictureFor(const PictureInputs& design, const LabelPictureOptions& options) {
     LabelPicture picture;
-    picture.onPrinterGrid = options.printerDpi.has_value();
-    picture.dpi = options.printerDpi.value_or(kFineGridDpi);
-    checkPrinterDpi(picture.dpi);
-    const double factor = picture.dpi / kDesignPixelsPerInch;
+    picture.printerDpi = options.printerDpi;
+    const int dots = options.printerDpi.value_or(kFineGridDpi);
+    checkPrinterDpi(dots);
     const double wanted =
         options.xDimension.value_or(design.modul * kMillimetresPerInch / kDesignPixelsPerInch);
-    picture.module = narrowModuleOnGrid(wanted, picture.dpi);
+    // A picture pixel of `part` dots, for a module wider than the engine
+    // draws; every edge stays on a dot edge.
+    for (int part = 1;; ++part) {
+        if (dots % part != 0)
+            continue;
+        if (dots / part < kMinPrinterDpi)
+            throw SheetError("the X-dimension " + formatFigure(wanted, 4) +
+                             " mm is wider than a module can be at " + std::to_string(dots) + " dpi");
+        picture.dpi = dots / part;
+        picture.module = narrowModuleOnGrid(wanted, picture.dpi);
+        if (picture.module.dots <= kMaxModulePixels)
+            break;
+    }
+    const double factor = picture.dpi / kDesignPixelsPerInch;
 
     PictureInputs& inputs = picture.inputs;
     inputs = design;
@@ -94,9 +106,7 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string
     if (auto problem = findCalibrationProblem(calibration))
         throw SheetError(*problem);
     run.pageCount = layout.pageCount(static_cast<int>(values.size()));
-    const std::optional<int> grid =
-        picture.onPrinterGrid ? std::optional<int>(picture.dpi) : std::optional<int>();
-    const double mmPerDot = kMillimetresPerInch / picture.dpi;
+    const double mmPerPixel = kMillimetresPerInch / picture.dpi;
 
     run.labels.reserve(values.size());
     PictureInputs inputs = picture.inputs;
@@ -105,10 +115,10 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string
         inputs.value = values[i];
         try {
             const PictureSize size = measurePicture(inputs);
-            const double width = size.width * mmPerDot;
-            const double height = size.height * mmPerDot;
+            const double width = size.width * mmPerPixel;
+            const double height = size.height * mmPerPixel;
             const PicturePlace place =
-                SheetPlan(labelTemplate, start, width, height, calibration, grid).place(index);
+                SheetPlan(labelTemplate, start, width, height, calibration, picture.printerDpi).place(index);
             run.labels.push_back({place.page, place.position, values[i], place.x, place.y, width, height});
         } catch (const EBarcodeError& error) {
             throw SheetError(labelName(index, values[i]) + ": " + error.what());

@@ -31,11 +31,17 @@ struct LabelPictureOptions {
     std::optional<int> printerDpi;     // none: kFineGridDpi, corners not snapped
 };
 
+// The engine draws a narrow module of at most this many picture pixels.
+inline constexpr int kMaxModulePixels = 49;
+
 struct LabelPicture {
-    PictureInputs inputs;  // one picture pixel a dot; the value is each label's
+    PictureInputs inputs;  // the value is each label's
+    // Picture pixels an inch: the printer's resolution, or a whole part of
+    // it (1/2, 1/3, ...) when the module would be wider than
+    // kMaxModulePixels dots; a picture pixel is then that many whole dots.
     int dpi = kFineGridDpi;
-    bool onPrinterGrid = false;  // the printer's resolution is known
-    ModuleOnGrid module;         // its warning when the module changed by more than 10 %
+    std::optional<int> printerDpi;  // the grid the pictures' corners go on
+    ModuleOnGrid module;            // in picture pixels; its warning when it changed by more than 10 %
 };
 
 // The design's picture at the options' resolution.  Throws SheetError for a
