@@ -75,6 +75,7 @@ void TLabelsForm::createControls(const LabelContents& contents) {
     if (contents.xDimension)
         xDimension->setText(fromBytes(formatFigure(*contents.xDimension, 4)));
     (contents.series ? seriesChoice : copiesChoice)->setChecked(true);
+    seriesFirst->setMinimumWidth(140);
     skipLabel->setBuddy(skip);
     xDimensionLabel->setBuddy(xDimension);
     okButton->setDefault(true);
