@@ -1,0 +1,467 @@
+// QR Code, Data Matrix, PDF417 and Aztec Code through libzint: values read
+// back by zxing-cpp (and zbar for QR Code), grids compared with the zint
+// tool's, options, capacity limits and their messages.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Barcode.h"
+#include "MatrixOracle.h"
+#include "MatrixSymbol.h"
+
+namespace {
+
+using S = MatrixSymbology;
+
+std::string bytesFrom(unsigned first, unsigned last) {
+    std::string text;
+    for (unsigned c = first; c <= last; ++c)
+        text += static_cast<char>(c);
+    return text;
+}
+
+// Bytes printed as C escapes, so a failing row shows what differs.
+std::string shown(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            text += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xF];
+        }
+    }
+    return text.size() > 80 ? text.substr(0, 80) + "... (" + std::to_string(bytes.size()) + " bytes)" : text;
+}
+
+std::string messageOf(S symbology, const std::string& value, const MatrixOptions& options = {}) {
+    try {
+        encodeMatrix(symbology, value, options);
+    } catch (const EBarcodeError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+const std::string kLatin1 = "Gr\xfc\xdf"
+                            "e aus K\xf6ln, caf\xe9 \xa9 \xbd";
+
+}  // namespace
+
+// Every value is read back byte for byte by zxing-cpp; QR Codes by zbar too.
+// The long values are the largest each symbology holds (the standard's
+// capacity tables), which the smallest fitting symbol takes.
+TEST(MatrixSymbols, ReadBackByIndependentDecoders) {
+    struct Case {
+        S symbology;
+        std::string value;
+        MatrixOptions options;
+        const char* why;
+    } cases[] = {
+        {S::QRCode, "https://example.com/halvex?item=42&lang=de", {}, "a web address"},
+        {S::QRCode, kLatin1, {}, "Latin-1 bytes, no ECI: QR Code's default character set"},
+        {S::QRCode, bytesFrom(0, 255), {}, "every byte value, NUL included"},
+        {S::QRCode,
+         std::string(1273, '\xe9'),
+         {3, {}},
+         "ISO/IEC 18004 table 7: version 40-H holds 1273 bytes"},
+        {S::QRCode, std::string(7089, '7'), {0, {}}, "version 40-L holds 7089 digits"},
+        {S::QRCode, std::string(4296, 'Z'), {0, {}}, "version 40-L holds 4296 alphanumerics"},
+        {S::DataMatrix, "Halvex Barcode 1.0", {}, "ASCII"},
+        {S::DataMatrix, kLatin1, {}, "Latin-1 bytes (upper shift or base 256)"},
+        {S::DataMatrix, bytesFrom(0, 255), {}, "every byte value"},
+        {S::DataMatrix, std::string(1556, '\x80'), {}, "ISO/IEC 16022 table 7: 144x144 holds 1556 bytes"},
+        {S::DataMatrix, std::string(3116, '3'), {}, "144x144 holds 3116 digits"},
+        {S::PDF417, "Halvex Barcode 1.0", {}, "ASCII"},
+        {S::PDF417, kLatin1, {}, "Latin-1 bytes (byte compaction)"},
+        {S::PDF417, bytesFrom(0, 255), {}, "every byte value"},
+        {S::PDF417, std::string(1108, '\xff'), {0, {}}, "ISO/IEC 15438: 1108 bytes at security level 0"},
+        {S::PDF417, std::string(2710, '5'), {0, {}}, "2710 digits at security level 0"},
+        {S::Aztec, "Halvex Barcode 1.0", {}, "ASCII"},
+        {S::Aztec, kLatin1, {}, "Latin-1 bytes (binary shift)"},
+        {S::Aztec, bytesFrom(0, 255), {}, "every byte value"},
+        {S::Aztec, std::string(1914, '\xa0'), {}, "ISO/IEC 24778: 32 layers at 23% hold 1914 bytes"},
+        {S::Aztec, std::string(3832, '9'), {}, "32 layers at 23% hold 3832 digits"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + c.why);
+        const MatrixSymbol symbol = encodeMatrix(c.symbology, c.value, c.options);
+        EXPECT_EQ(symbol.carried, c.value);
+        EXPECT_EQ(symbol.humanReadable, c.value);
+        ASSERT_EQ(symbol.modules.size(), static_cast<std::size_t>(symbol.width) * symbol.rows);
+        const oracle::GrayImage image = oracle::renderMatrix(symbol, 3);
+        const auto read = oracle::readMatrix(image, oracle::zxingFormat(c.symbology));
+        ASSERT_TRUE(read) << "zxing-cpp reads nothing";
+        EXPECT_EQ(shown(read->text), shown(c.value));
+        if (c.symbology == S::QRCode && c.value.find('\0') == std::string::npos) {
+            const auto zbar = oracle::decodeZbar(image);
+            ASSERT_TRUE(zbar) << "zbar reads nothing";
+            EXPECT_EQ(shown(zbar->text), shown(c.value));
+        }
+    }
+}
+
+// The grid read out of libzint is the one the zint tool prints for the
+// same data and options: rows top first, modules left to right.
+TEST(MatrixSymbols, GridIsTheZintToolsGrid) {
+    struct Case {
+        S symbology;
+        std::string value;
+        MatrixOptions options;
+        std::vector<std::string> zintArguments;
+        const char* why;
+    } cases[] = {
+        {S::QRCode, "Halvex", {}, {"-b", "58"}, "QR Code, automatic size and level"},
+        {S::QRCode, "Halvex", {2, 6}, {"-b", "58", "--secure=3", "--vers=7"}, "QR Code Q, version 7"},
+        {S::QRCode, kLatin1, {}, {"-b", "58", "--binary"}, "QR Code, bytes as they are"},
+        {S::DataMatrix, "Halvex", {}, {"-b", "71", "--square"}, "Data Matrix, square by default"},
+        {S::DataMatrix, "Halvex", {{}, 27}, {"-b", "71", "--vers=28"}, "Data Matrix 12x36"},
+        {S::PDF417, "Halvex", {}, {"-b", "55"}, "PDF417, automatic"},
+        {S::PDF417,
+         "Halvex Barcode",
+         {6, 3},
+         {"-b", "55", "--secure=6", "--cols=4"},
+         "PDF417 level 6, 4 columns"},
+        {S::Aztec, "Halvex", {}, {"-b", "92"}, "Aztec Code, automatic"},
+        {S::Aztec, "Halvex", {3, 6}, {"-b", "92", "--secure=4", "--vers=7"}, "Aztec Code 50%, 3 layers"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + c.why);
+        const MatrixSymbol symbol = encodeMatrix(c.symbology, c.value, c.options);
+        std::vector<std::string> arguments = c.zintArguments;
+        arguments.push_back("-d");
+        arguments.push_back(c.value);
+        const auto zint = oracle::zintDump(arguments);
+        ASSERT_TRUE(zint) << "the zint tool failed";
+        EXPECT_TRUE(oracle::sameRows(*zint, symbol))
+            << "ours " << symbol.width << "x" << symbol.rows << ", zint's rows: " << zint->size();
+    }
+}
+
+// A size asked for is the size made, and the size the result reports; the
+// symbol still reads.
+TEST(MatrixSymbols, ChosenSizes) {
+    struct Case {
+        S symbology;
+        const char* size;
+        int width;
+        int rows;
+        const char* why;
+    } cases[] = {
+        {S::QRCode, "1", 21, 21, "ISO/IEC 18004: version v is 17 + 4v modules"},
+        {S::QRCode, "10", 57, 57, ""},
+        {S::QRCode, "40", 177, 177, ""},
+        {S::DataMatrix, "10x10", 10, 10, "ISO/IEC 16022 table 7, smallest square"},
+        {S::DataMatrix, "144x144", 144, 144, "largest square"},
+        {S::DataMatrix, "8x18", 18, 8, "smallest rectangle, rows x columns"},
+        {S::DataMatrix, "16x48", 48, 16, "largest rectangle"},
+        {S::PDF417, "1", 86, -1, "ISO/IEC 15438: 69 + 17 modules a data column"},
+        {S::PDF417, "30", 579, -1, "most columns"},
+        {S::Aztec, "compact-1", 15, 15, "ISO/IEC 24778: compact, 11 + 4 x layers"},
+        {S::Aztec, "compact-4", 27, 27, ""},
+        {S::Aztec, "1", 19, 19, "full range, one layer: as wide as compact-2"},
+        {S::Aztec, "3", 27, 27, "full range, as wide as compact-4"},
+        {S::Aztec, "4", 31, 31, "reference grid lines begin to add modules"},
+        {S::Aztec, "32", 151, 151, "largest"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + matrixInfo(c.symbology).name + " " + c.size + " " +
+                     c.why);
+        MatrixOptions options;
+        options.size = symbolSizeByName(c.symbology, c.size);
+        const MatrixSymbol symbol = encodeMatrix(c.symbology, "2024", options);  // fits the smallest
+        EXPECT_EQ(symbol.width, c.width);
+        if (c.rows > 0) {
+            EXPECT_EQ(symbol.rows, c.rows);
+        }
+        EXPECT_EQ(symbol.size, *options.size);
+        EXPECT_EQ(symbol.notes.front(), (MatrixNote{MatrixNote::Size, c.size}));
+        const auto read =
+            oracle::readMatrix(oracle::renderMatrix(symbol, 3), oracle::zxingFormat(c.symbology));
+        ASSERT_TRUE(read) << "zxing-cpp reads nothing";
+        EXPECT_EQ(read->text, "2024");
+    }
+}
+
+// The level in the symbol, as zxing-cpp reads it from the symbol's own
+// format information; for QR Code the result reports the level it finds in
+// the grid, also when libzint chose it.
+TEST(MatrixSymbols, ErrorCorrectionLevels) {
+    struct Case {
+        S symbology;
+        std::string value;
+        std::optional<int> level;
+        const char* readLevel;  // zxing-cpp's report; nullptr when it reports none
+        int reported;           // MatrixSymbol::errorCorrection
+        const char* why;
+    } cases[] = {
+        {S::QRCode, "Halvex", 0, "L", 0, ""},
+        {S::QRCode, "Halvex", 1, "M", 1, ""},
+        {S::QRCode, "Halvex", 2, "Q", 2, ""},
+        {S::QRCode, "Halvex", 3, "H", 3, ""},
+        {S::QRCode, "Halvex", {}, "H", 3, "libzint raises the level while version 1 still holds the value"},
+        {S::QRCode, std::string(17, 'a'), {}, "L", 0, "17 bytes fill version 1-L"},
+        {S::PDF417, "Halvex", 0, "0", 0, ""},
+        {S::PDF417, "Halvex", 8, "8", 8, ""},
+        {S::PDF417, "Halvex", {}, "2", -1, "libzint's choice for few code words, not read from the grid"},
+        {S::Aztec, "Halvex", 0, nullptr, 0, ""},
+        {S::Aztec, "Halvex", 3, nullptr, 3, ""},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + c.why);
+        MatrixOptions options;
+        options.errorCorrection = c.level;
+        const MatrixSymbol symbol = encodeMatrix(c.symbology, c.value, options);
+        EXPECT_EQ(symbol.errorCorrection, c.reported);
+        const auto read =
+            oracle::readMatrix(oracle::renderMatrix(symbol, 3), oracle::zxingFormat(c.symbology));
+        ASSERT_TRUE(read) << "zxing-cpp reads nothing";
+        EXPECT_EQ(read->text, c.value);
+        if (c.readLevel) {
+            EXPECT_EQ(read->errorLevel, c.readLevel);
+        }
+    }
+}
+
+// Values that do not fit, each refused with what was asked and how much was
+// given: one more byte than the capacity, a size chosen too small, and a
+// value longer than any symbol holds, which is refused before libzint works
+// on it.
+TEST(MatrixSymbols, ValuesThatDoNotFit) {
+    const std::string huge(10 * 1024 * 1024, 'x');
+    struct Case {
+        S symbology;
+        std::string value;
+        MatrixOptions options;
+        const char* message;
+        const char* why;
+    } cases[] = {
+        {S::QRCode,
+         std::string(1274, '\xe9'),
+         {3, {}},
+         "The value is too long for QR Code at error correction level H: 1274 bytes do not fit in the "
+         "largest "
+         "symbol (version 40)",
+         "one byte over version 40-H"},
+        {S::QRCode,
+         std::string(2954, 'a'),
+         {},
+         "The value is too long for QR Code: 2954 bytes do not fit in the largest symbol (version 40)",
+         "one byte over version 40-L, level left to libzint"},
+        {S::QRCode,
+         std::string(18, 'a'),
+         {0, 0},
+         "The value is too long for QR Code version 1 at error correction level L: 18 bytes do not fit",
+         "version 1-L holds 17 bytes"},
+        {S::DataMatrix,
+         std::string(1557, '\x80'),
+         {},
+         "The value is too long for Data Matrix: 1557 bytes do not fit in the largest symbol (144x144)",
+         "one byte over 144x144"},
+        {S::DataMatrix,
+         "Halvex",
+         {{}, 0},
+         "The value is too long for Data Matrix 10x10: 6 bytes do not fit",
+         "10x10 holds 3 letters"},
+        {S::PDF417,
+         std::string(1109, '\xff'),
+         {0, {}},
+         "The value is too long for PDF417 at security level 0: 1109 bytes do not fit in the largest symbol",
+         "one byte over the most at level 0"},
+        {S::PDF417,
+         "Halvex",
+         {8, 2},
+         "The value is too long for PDF417 with 3 columns at security level 8: it would need 6 columns",
+         "level 8's 512 check words need more than 3 columns of 90 rows; libzint would widen the symbol"},
+        {S::Aztec,
+         std::string(1916, '\xa0'),
+         {},
+         "The value is too long for Aztec Code: 1916 bytes do not fit in the largest symbol (32 layers)",
+         "libzint 2.11 fits one byte more than ISO/IEC 24778's 1914 at 23%"},
+        {S::Aztec,
+         std::string(100, 'a'),
+         {{}, 0},
+         "The value is too long for Aztec Code compact with 1 layer: 100 bytes do not fit",
+         ""},
+        {S::QRCode,
+         huge,
+         {},
+         "The value is too long for QR Code: 10485760 bytes; no QR Code symbol holds more than 7089 digits",
+         "10 MB: refused by length alone"},
+        {S::DataMatrix,
+         huge,
+         {},
+         "The value is too long for Data Matrix: 10485760 bytes; no Data Matrix symbol holds more than 3116 "
+         "digits",
+         ""},
+        {S::PDF417,
+         huge,
+         {},
+         "The value is too long for PDF417: 10485760 bytes; no PDF417 symbol holds more than 2710 digits",
+         ""},
+        {S::Aztec,
+         huge,
+         {},
+         "The value is too long for Aztec Code: 10485760 bytes; no Aztec Code symbol holds more than 3832 "
+         "digits",
+         ""},
+        {S::QRCode,
+         std::string(7090, '1'),
+         {},
+         "The value is too long for QR Code: 7090 bytes; no QR Code symbol holds more than 7089 digits",
+         "one digit over the most any QR Code holds"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + c.why);
+        EXPECT_EQ(messageOf(c.symbology, c.value, c.options), c.message);
+    }
+}
+
+// Options a symbology does not have, out-of-range choices and empty values
+// are refused with the choices named.
+TEST(MatrixSymbols, BadOptionsAndEmptyValues) {
+    struct Case {
+        S symbology;
+        std::string value;
+        MatrixOptions options;
+        const char* message;
+    } cases[] = {
+        {S::QRCode, "", {}, "The value is empty"},
+        {S::Aztec, "", {}, "The value is empty"},
+        {S::GS1_128, "", {}, "The value is empty"},
+        {S::QRCode,
+         "x",
+         {4, {}},
+         "QR Code has no error correction choice 4; the choices are 0 to 3 (L, M, Q or H)"},
+        {S::QRCode,
+         "x",
+         {-1, {}},
+         "QR Code has no error correction choice -1; the choices are 0 to 3 (L, M, Q or H)"},
+        {S::QRCode, "x", {{}, 40}, "QR Code has no size choice 40; the choices are 0 to 39 (1 to 40)"},
+        {S::PDF417, "x", {9, {}}, "PDF417 has no error correction choice 9; the choices are 0 to 8"},
+        {S::DataMatrix,
+         "x",
+         {0, {}},
+         "Data Matrix has no error correction level to choose: its size sets it"},
+        {S::GS1_128, "(01)09501101530003", {0, {}}, "GS1-128 has no error correction level to choose"},
+        {S::GS1_128, "(01)09501101530003", {{}, 0}, "GS1-128 has no symbol size to choose"},
+        {S::Aztec,
+         "x",
+         {{}, 36},
+         "Aztec Code has no size choice 36; the choices are 0 to 35 (compact-1 to compact-4 or 1 to 32)"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(messageOf(cases[i].symbology, cases[i].value, cases[i].options), cases[i].message);
+    }
+}
+
+// Levels and sizes by the names a user types; unknown ones name the choices.
+TEST(MatrixSymbols, ChoicesByName) {
+    EXPECT_EQ(errorCorrectionByName(S::QRCode, "h"), 3);
+    EXPECT_EQ(errorCorrectionByName(S::GS1QRCode, "L"), 0);
+    EXPECT_EQ(errorCorrectionByName(S::PDF417, "8"), 8);
+    EXPECT_EQ(errorCorrectionByName(S::Aztec, "36%"), 2);
+    EXPECT_EQ(errorCorrectionByName(S::Aztec, "36"), 2);
+    EXPECT_EQ(symbolSizeByName(S::QRCode, "40"), 39);
+    EXPECT_EQ(symbolSizeByName(S::DataMatrix, "16X48"), 29);
+    EXPECT_EQ(symbolSizeByName(S::GS1DataMatrix, "24x24"), 7);
+    EXPECT_EQ(symbolSizeByName(S::Aztec, "Compact-2"), 1);
+    EXPECT_EQ(symbolSizeByName(S::Aztec, "2"), 5);
+
+    struct Case {
+        std::function<int()> lookUp;
+        const char* message;
+    } cases[] = {
+        {[] { return errorCorrectionByName(S::QRCode, "X"); },
+         "QR Code has no error correction level \"X\"; choose L, M, Q or H"},
+        {[] { return errorCorrectionByName(S::Aztec, "20%"); },
+         "Aztec Code has no error correction level \"20%\"; choose 10%, 23%, 36% or 50%"},
+        {[] { return errorCorrectionByName(S::DataMatrix, "L"); },
+         "Data Matrix has no error correction level to choose"},
+        {[] { return symbolSizeByName(S::QRCode, "41"); }, "QR Code has no size \"41\"; choose 1 to 40"},
+        {[] { return symbolSizeByName(S::DataMatrix, "11x11"); },
+         "Data Matrix has no size \"11x11\"; choose 10x10 to 144x144 or 8x18 to 16x48"},
+        {[] { return symbolSizeByName(S::Aztec, "compact-5"); },
+         "Aztec Code has no size \"compact-5\"; choose compact-1 to compact-4 or 1 to 32"},
+        {[] { return symbolSizeByName(S::GS1_128, "1"); }, "GS1-128 has no symbol size to choose"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        try {
+            cases[i].lookUp();
+            ADD_FAILURE() << "no error";
+        } catch (const EBarcodeError& error) {
+            EXPECT_STREQ(error.what(), cases[i].message);
+        }
+    }
+}
+
+// The command-line names and display names, ASCII case ignored; none of them
+// names one of the engine's own linear symbologies, so the two look-ups
+// never compete.
+TEST(MatrixSymbols, NamesLookUp) {
+    const char* names[] = {"QRCode",  "DataMatrix",     "PDF417",    "Aztec",
+                           "GS1-128", "GS1-DataMatrix", "GS1-QRCode"};
+    for (int i = 0; i < MatrixSymbologyCount; ++i) {
+        const S symbology = static_cast<S>(i);
+        EXPECT_STREQ(matrixInfo(symbology).name, names[i]);
+        EXPECT_EQ(matrixSymbologyByName(names[i]), symbology) << names[i];
+        EXPECT_EQ(matrixSymbologyByName(matrixInfo(symbology).displayName), symbology) << names[i];
+        EXPECT_FALSE(BarcodeTypeByName(names[i])) << names[i];
+        EXPECT_FALSE(BarcodeTypeByName(matrixInfo(symbology).displayName)) << names[i];
+    }
+    EXPECT_EQ(matrixSymbologyByName("qrcode"), S::QRCode);
+    EXPECT_EQ(matrixSymbologyByName("gs1-datamatrix"), S::GS1DataMatrix);
+    EXPECT_FALSE(matrixSymbologyByName("QR"));
+    EXPECT_FALSE(matrixSymbologyByName("EAN128A"));
+    EXPECT_FALSE(matrixSymbologyByName("QRCode "));
+}
+
+// Row heights: matrix symbols are square modules, PDF417 rows 3 modules tall;
+// GS1-128 is one row marked linear, and its module string, drawn by the
+// engine's own bar drawing, reads as the element string.
+TEST(MatrixSymbols, RowsAndTheLinearModuleString) {
+    const MatrixSymbol qr = encodeMatrix(S::QRCode, "Halvex");
+    EXPECT_FALSE(qr.linear);
+    EXPECT_EQ(qr.rowHeights, std::vector<int>(21, 1));
+    EXPECT_EQ(qr.height(), 21);
+
+    const MatrixSymbol pdf = encodeMatrix(S::PDF417, "Halvex");
+    EXPECT_EQ(pdf.rowHeights, std::vector<int>(pdf.rows, 3));
+    EXPECT_EQ(pdf.height(), 3 * pdf.rows);
+    EXPECT_THROW(linearModules(pdf), EBarcodeError);
+
+    const MatrixSymbol gs1 = encodeMatrix(S::GS1_128, "(01)09501101530003(10)AB-12");
+    ASSERT_TRUE(gs1.linear);
+    ASSERT_EQ(gs1.rows, 1);
+    const std::string modules = linearModules(gs1);
+    TKelBarcode barcode;
+    barcode.SetTyp(bcCode128B);
+    barcode.SetRatio(2.0);
+    barcode.MakeModules();
+    int width = 0;
+    for (char code : modules) {
+        int w = 0;
+        TBarLineType line;
+        barcode.OneBarProps(code, w, line);
+        width += w;
+    }
+    EXPECT_EQ(width, gs1.width);
+    const auto read = oracle::readMatrix(oracle::scale(oracle::renderModules(barcode, modules), 3),
+                                         ZXing::BarcodeFormat::Code128);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->symbology, "]C1");
+    EXPECT_EQ(read->text, "010950110153000310AB-12");
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Test oracle for the symbols libzint makes: renders a module grid into a
+// grey image with a quiet zone, reads it back with zxing-cpp (with the
+// error-correction level it reports), and asks the zint command-line tool
+// for its own module rows of the same data.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <ZXing/BarcodeFormat.h>
+
+#include "MatrixSymbol.h"
+#include "ScanOracle.h"
+
+namespace oracle {
+
+// `pixels` pixels a module, `quiet` light modules on every side; a linear
+// symbol is drawn `linearHeight` modules tall.
+GrayImage renderMatrix(const MatrixSymbol& symbol, int pixels = 4, int quiet = 4, int linearHeight = 30);
+
+struct MatrixRead {
+    std::string text;        // the decoded bytes
+    std::string symbology;   // the symbology identifier, e.g. "]Q1", "]C1"
+    std::string errorLevel;  // as zxing-cpp reports it: "L".."H" for QR Code, "0".."8" for PDF417
+};
+
+// zxing-cpp with the given formats, trying harder; nullopt when it reads nothing.
+std::optional<MatrixRead> readMatrix(const GrayImage& image, ZXing::BarcodeFormats formats);
+
+// The zxing-cpp format of a symbology.
+ZXing::BarcodeFormat zxingFormat(MatrixSymbology symbology);
+
+// The rows the zint tool prints for `arguments` (started without a shell,
+// with --dump added), each a string of '1' dark and '0' light for whole
+// hexadecimal digits, so a row may end in up to three padding '0's;
+// nullopt when zint fails.
+std::optional<std::vector<std::string>> zintDump(const std::vector<std::string>& arguments);
+
+// The symbol's rows in the same form, without padding.
+std::vector<std::string> rowsOf(const MatrixSymbol& symbol);
+
+// True when zint's rows are the symbol's, padding aside.
+bool sameRows(const std::vector<std::string>& zint, const MatrixSymbol& symbol);
+
+}  // namespace oracle
