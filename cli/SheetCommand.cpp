@@ -95,7 +95,11 @@ int runSheet(const SheetOptions& o) {
     const LabelTemplate& labelTemplate = catalogue.find(o.templateName);
     const Calibration calibration =
         o.printer.empty() ? Calibration{} : readCalibrationFile(kCalibrationFileName).of(o.printer);
-    const LabelPicture picture = labelPictureFor(design.inputs, {o.xDimension, o.printerDpi});
+    // A printer's calibration may name its resolution; --printer-dpi wins.
+    const std::optional<int> printerDpi = o.printerDpi           ? o.printerDpi
+                                          : calibration.dpi != 0 ? std::optional<int>(calibration.dpi)
+                                                                 : std::nullopt;
+    const LabelPicture picture = labelPictureFor(design.inputs, {o.xDimension, printerDpi});
     if (!picture.module.warning.empty())
         std::cerr << "halvex-barcode sheet: warning: " << picture.module.warning << '\n';
     const LabelRun run = planLabelRun(picture, valuesOf(o), labelTemplate, o.start, calibration);

@@ -10,6 +10,7 @@
 
 #include "CalibrationFile.h"
 #include "Desktop.h"
+#include "DotGrid.h"
 #include "Length.h"
 
 namespace {
@@ -21,6 +22,7 @@ const QString printer = QStringLiteral("Printer:");
 const QString offsetX = QStringLiteral("Offset &across in mm (to the right):");
 const QString offsetY = QStringLiteral("Offset &down in mm:");
 const QString scale = QStringLiteral("&Scale (0.99: it prints 1 % too large):");
+const QString resolution = QStringLiteral("&Resolution in dpi (empty: not known):");
 const QString ok = QStringLiteral("&OK");
 const QString cancel = QStringLiteral("&Cancel");
 }  // namespace text
@@ -50,6 +52,8 @@ TCalibrationForm::TCalibrationForm(Desktop& desktop, const QString& printer, std
     offsetY = addComponent<QLineEdit>("offsetY", this);
     scaleLabel = addComponent<QLabel>("scaleLabel", text::scale, this);
     scale = addComponent<QLineEdit>("scale", this);
+    resolutionLabel = addComponent<QLabel>("resolutionLabel", text::resolution, this);
+    resolution = addComponent<QLineEdit>("resolution", this);
     okButton = addComponent<QPushButton>("okButton", text::ok, this);
     cancelButton = addComponent<QPushButton>("cancelButton", text::cancel, this);
     // The printer's name is no caption: it is not registered, so the
@@ -61,6 +65,9 @@ TCalibrationForm::TCalibrationForm(Desktop& desktop, const QString& printer, std
     offsetX->setText(fromBytes(formatFigure(current.offsetX, 3)));
     offsetY->setText(fromBytes(formatFigure(current.offsetY, 3)));
     scale->setText(fromBytes(formatFigure(current.scale, 6)));
+    if (current.dpi != 0)
+        resolution->setText(QString::number(current.dpi));
+    resolutionLabel->setBuddy(resolution);
     offsetXLabel->setBuddy(offsetX);
     offsetYLabel->setBuddy(offsetY);
     scaleLabel->setBuddy(scale);
@@ -75,6 +82,8 @@ TCalibrationForm::TCalibrationForm(Desktop& desktop, const QString& printer, std
     grid->addWidget(offsetY, 2, 1);
     grid->addWidget(scaleLabel, 3, 0);
     grid->addWidget(scale, 3, 1);
+    grid->addWidget(resolutionLabel, 4, 0);
+    grid->addWidget(resolution, 4, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(okButton);
@@ -93,6 +102,9 @@ void TCalibrationForm::okButtonClick() {
         calibration.offsetX = parseFigure(toBytes(offsetX->text()), true);
         calibration.offsetY = parseFigure(toBytes(offsetY->text()), true);
         calibration.scale = parseFigure(toBytes(scale->text()), false);
+        const std::string dpi = toBytes(resolution->text());
+        if (!dpi.empty())
+            calibration.dpi = parseWholeNumber(dpi, kMinPrinterDpi, kMaxPrinterDpi, "the resolution");
         PrinterCalibrations changed = m_calibrations;
         if (calibration == Calibration{})
             changed.remove(m_printer);

@@ -1,6 +1,8 @@
 #pragma once
 // TCalibrationForm: the calibration of one printer, where it really puts
-// what it is sent: an offset across and down in mm and a scale correction.
+// what it is sent: an offset across and down in mm, a scale correction and
+// the printer's own resolution (the print system paints at 1200 dots an
+// inch whatever the printer has, so only the user can say).
 // Read from and written to the printers' calibration file (HalvexPrinters.ini
 // in the current folder, beside the settings file, which stays as it is).
 // OK checks the figures and saves, keeping the dialog open with a message
@@ -35,6 +37,8 @@ public:
     QLineEdit* offsetY = nullptr;
     QLabel* scaleLabel = nullptr;
     QLineEdit* scale = nullptr;
+    QLabel* resolutionLabel = nullptr;
+    QLineEdit* resolution = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
 

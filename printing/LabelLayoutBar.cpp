@@ -158,10 +158,12 @@ void TLabelLayoutBar::fillLabels(const LabelTemplate& labelTemplate) {
     if (!m_picture)
         throw SheetError("there is no picture to put on labels");
     const QString printer = m_printerName();
-    const int dpi = m_preview.GetGmPrinter()->Resolution(printer);
+    const Calibration calibration = readCalibrationFile(kCalibrationFileName).of(toBytes(printer));
+    // The printer's own dots when its calibration names them, else the dots
+    // the page is painted in.
+    const int dpi = calibration.dpi != 0 ? calibration.dpi : m_preview.GetGmPrinter()->Resolution(printer);
     if (dpi <= 0)
         throw SheetError(text::noPrinter + toBytes(printer));
-    const Calibration calibration = readCalibrationFile(kCalibrationFileName).of(toBytes(printer));
     const LabelPicture picture = labelPictureFor(*m_picture, {m_contents.xDimension, dpi});
     const LabelRun run = planLabelRun(picture, labelValues(), labelTemplate, m_contents.skip, calibration);
 

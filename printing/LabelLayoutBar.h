@@ -8,8 +8,9 @@
 //
 // With a template chosen the bar fills the preview document with one page a
 // sheet (or a roll's label): each label's picture composed at the chosen
-// printer's resolution, its module whole dots, its corner on a dot edge and
-// the printer's calibration applied; the pages then ask for the template's
+// printer's resolution (its calibration's, or else the one the page is
+// painted at), its module whole dots, its corner on a dot edge and the
+// printer's calibration applied; the pages then ask for the template's
 // paper and carry no footer, which would print across the labels.  Back on
 // the single picture the document is the one the print command made.
 

@@ -301,7 +301,8 @@ TEST(Sheet, ListsEveryTemplateWithItsFigures) {
 // A printer's calibration moves every label's picture by its offset.
 TEST(Sheet, ThePrintersCalibrationMovesThePictures) {
     TempFolder dir;
-    writeFile(dir / "HalvexPrinters.ini", "[Label printer]\noffset = 1.5 x -1 mm\n");
+    writeFile(dir / "HalvexPrinters.ini",
+              "[Label printer]\noffset = 1.5 x -1 mm\n[Thermal]\nresolution = 203 dpi\n");
     const auto make = [&](const std::string& name, bool calibrated) {
         std::string command = "cd " + quoted(dir.path().string()) + " && " + quoted(HALVEX_CLI) +
                               " sheet -t Code128B -v 12 --template L7160 --no-text --printer-dpi 300 -o " +
@@ -324,6 +325,20 @@ TEST(Sheet, ThePrintersCalibrationMovesThePictures) {
     EXPECT_NEAR(boxes[1].left() - boxes[0].left(), 1.5 * 300 / inch, 1.0);
     EXPECT_NEAR(boxes[1].top() - boxes[0].top(), -1.0 * 300 / inch, 1.0);
     EXPECT_EQ(boxes[1].size(), boxes[0].size());
+
+    // A calibration that names the printer's resolution puts the bars on its
+    // dots: a module of 1/96 inch is 2.1 dots at 203 dpi, so 2.
+    const Outcome thermal =
+        shell("cd " + quoted(dir.path().string()) + " && " + quoted(HALVEX_CLI) +
+              " sheet -t Code128B -v 12 --template L7160 --printer Thermal -o thermal.pdf");
+    ASSERT_EQ(thermal.exitCode, 0) << thermal.err;
+    const QImage area =
+        sheetcheck::renderArea(QString::fromStdString(dir / "thermal.pdf"), 1, 203 * 4, 0, 0, 80, 60);
+    const sheetcheck::LabelSeen seen = sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128);
+    ASSERT_FALSE(seen.runs.empty());
+    EXPECT_EQ(*std::min_element(seen.runs.begin(), seen.runs.end()), 2 * 4);
+    EXPECT_EQ(seen.bars.left() % 4, 0);
+    EXPECT_EQ(seen.partPixels, 0);
 
     const Outcome unknown = shell("cd " + quoted(dir.path().string()) + " && " + quoted(HALVEX_CLI) +
                                   " sheet -t Code128B -v 12 --template L7160 --printer Other -o other.pdf");

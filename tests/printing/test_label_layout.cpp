@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -273,7 +274,12 @@ TEST_F(LabelLayoutTest, TheLabelsDialogChecksItsEntriesBeforeTakingThem) {
 TEST_F(LabelLayoutTest, CalibrationIsKeptPerPrinterInItsOwnFileAndMovesTheLabels) {
     auto window = openWindow(picture(bcCode128B, "C1"));
     chooseLayout(*window, QStringLiteral("62x29"));
-    const double plainX = std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items[0]).xMm;
+    const auto firstLabel = [&window] {
+        return std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items[0]);
+    };
+    const double plainX = firstLabel().xMm;
+    // Print to PDF paints at 1200 dots an inch: a module of 1/96 inch is 12.5 dots, so 12.
+    EXPECT_EQ(firstLabel().inputs.modul, 12);
 
     desktop.whileModal = [&](QDialog& dialog) {
         auto& calibration = dynamic_cast<TCalibrationForm&>(dialog);
@@ -284,6 +290,7 @@ TEST_F(LabelLayoutTest, CalibrationIsKeptPerPrinterInItsOwnFileAndMovesTheLabels
         calibration.scale->setText(QStringLiteral("1"));
         calibration.offsetX->setText(QStringLiteral("2.5"));
         calibration.offsetY->setText(QStringLiteral("-1"));
+        calibration.resolution->setText(QStringLiteral("300"));
         calibration.okButton->click();
     };
     window->labelLayout->calibrationButton->click();
@@ -291,18 +298,25 @@ TEST_F(LabelLayoutTest, CalibrationIsKeptPerPrinterInItsOwnFileAndMovesTheLabels
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_NE(desktop.messages[0].find("scale"), std::string::npos) << desktop.messages[0];
     const std::string calibrations = readFile(folder / "HalvexPrinters.ini");
-    EXPECT_NE(calibrations.find("[Print to PDF]\noffset = 2.5 x -1 mm\n"), std::string::npos) << calibrations;
+    EXPECT_NE(calibrations.find("[Print to PDF]\noffset = 2.5 x -1 mm\nscale = 1\nresolution = 300 dpi\n"),
+              std::string::npos)
+        << calibrations;
     EXPECT_FALSE(fs::exists(folder / "HalvexBarcode.cfg")) << "the settings file is not touched";
 
-    // Laid out anew: 2.5 mm further right, on the 1200-dpi grid.
-    const double movedX = std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items[0]).xMm;
-    EXPECT_NEAR(movedX - plainX, 2.5, 25.4 / 1200);
+    // Laid out anew for the printer's own 300 dots an inch: 2.5 mm further
+    // right, on its grid, the module 3.125 dots, so 3.
+    const TGmComposedItem moved = firstLabel();
+    EXPECT_NEAR(moved.xMm - plainX, 2.5, 25.4 / 300);
+    EXPECT_NEAR(std::fmod(moved.xMm * 300 / 25.4 + 1e-6, 1.0), 0.0, 1e-5) << "the corner on a dot edge";
+    EXPECT_EQ(moved.inputs.modul, 3);
+    EXPECT_DOUBLE_EQ(moved.mmPerPixel, 25.4 / 300);
 
     // The next window reads it back.
     desktop.whileModal = [&](QDialog& dialog) {
         auto& calibration = dynamic_cast<TCalibrationForm&>(dialog);
         EXPECT_EQ(calibration.offsetX->text(), QStringLiteral("2.5"));
         EXPECT_EQ(calibration.offsetY->text(), QStringLiteral("-1"));
+        EXPECT_EQ(calibration.resolution->text(), QStringLiteral("300"));
     };
     window.reset();
     auto again = openWindow(picture(bcCode128B, "C1"));
