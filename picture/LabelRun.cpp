@@ -76,8 +76,10 @@ LabelPicture labelPictureFor(const PictureInputs& design, const LabelPictureOpti
     // Upright: a rotated bar has no edge on the dot grid.
     inputs.angle = 0.0;
     inputs.modul = picture.module.dots;
-    inputs.heightMM =
-        heightInputFor(scaledPixels(std::trunc(design.heightMM * kBarPixelsPerMillimetre), factor));
+    // The bars take one row more than their height (the bottom edge is
+    // drawn), on the design's page a row of 1/96 inch, here of one dot.
+    const double designRows = std::trunc(design.heightMM * kBarPixelsPerMillimetre) + 1;
+    inputs.heightMM = heightInputFor(scaledPixels(designRows, factor) - 1);
     inputs.valueFont = scaledFont(design.valueFont, factor);
     inputs.line1Font = scaledFont(design.line1Font, factor);
     inputs.line2Font = scaledFont(design.line2Font, factor);
