@@ -302,7 +302,7 @@ void TBarCodeForm::previewButtonClick() {
         image->resize(picture.size());
         image->SetPicture(std::move(picture));
         m_pictureInputs = inputs;
-        showScanCheck(settingsText(record.ValueText));
+        showScanCheck(settingsText(record.ValueText), inputs.value);
     } catch (const std::exception& error) {
         m_desktop.showError(error.what());
     }
@@ -310,13 +310,19 @@ void TBarCodeForm::previewButtonClick() {
 
 // Decodes the new picture and tells on the line under it whether, and as
 // what, it scans.  The picture itself is left as it is.
-void TBarCodeForm::showScanCheck(const std::string& typed) {
+void TBarCodeForm::showScanCheck(const std::string& typed, const std::string& composed) {
+    // The engine's report of the drawn symbol, from the value the
+    // composition was given, on a copy that leaves the window's own
+    // component as the drawing left it.
+    TKelBarcode drawn;
+    drawn.Assign(barcode);
+    drawn.SetOnChange({});
+    drawn.SetText(composed);
     ScanSubject subject;
     subject.symbology = barcode.Typ();
-    subject.typed = typed;
-    subject.shown = barcode.Text();
+    subject.encoding = drawn.Encode();
+    subject.completion = completionNotes(typed, composed);
     subject.checksum = barcode.Checksum();
-    subject.checkSumMethod = barcode.CheckSumMethod();
     subject.modul = barcode.Modul();
     subject.angle = barcode.Angle();
     subject.background = barcode.Color();

@@ -128,7 +128,9 @@ private:
     // The font dialog for one of the three fonts; true when confirmed.
     bool changeFont(SettingsFont which);
     QLineEdit* fontTarget(SettingsFont which) const;
-    void showScanCheck(const std::string& typed);
+    // `typed` is the value as the user typed it, `composed` the value the
+    // picture was composed with (after the EAN/UPC completion).
+    void showScanCheck(const std::string& typed, const std::string& composed);
 
     Desktop& m_desktop;
     TKelBarcode barcode;

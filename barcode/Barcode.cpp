@@ -260,6 +260,20 @@ std::string TKelBarcode::MakeData() {
     Fail(": wrong BarcodeType");
 }
 
+TEncoding TKelBarcode::Encode() {
+    TEncoding encoding;
+    // The encoders write into `encoding` for this one call, also when one
+    // of them throws.
+    struct Recording {
+        TEncoding*& slot;
+        ~Recording() { slot = nullptr; }
+    } recording{m_encoding};
+    m_encoding = &encoding;
+    encoding.modules = MakeData();
+    encoding.text = m_text;
+    return encoding;
+}
+
 int TKelBarcode::GetWidth() {
     const std::string data = MakeData();
     // Summed in 64 bits and saturated: absurd module widths must not wrap.

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "BarcodeError.h"
+#include "Encoding.h"
+#include "EncodingLog.h"
 #include "Font.h"
 
 class TCanvas;
@@ -129,6 +131,10 @@ public:
 
     // Encoding.
     std::string MakeData();
+    // MakeData's module string together with what the encoders did on the
+    // way: the value as shown, the data carried and the notes.  Text is
+    // left as MakeData leaves it; errors are MakeData's.
+    TEncoding Encode();
     void MakeModules();
     void OneBarProps(char code, int& width, TBarLineType& line) const;
     std::string GetTypText() const;
@@ -171,6 +177,9 @@ protected:
     void StoreText(std::string value) { m_text = std::move(value); }
     // "%s: ..." messages put the class name first.
     [[noreturn]] void Fail(std::string_view suffix) const;
+    // Where the encoders tell what they did: into Encode's result, or
+    // nowhere when MakeData runs alone.
+    EncodingLog encodingLog() const { return EncodingLog(m_encoding); }
 
 private:
     int m_height = 0;
@@ -190,4 +199,5 @@ private:
     std::array<int, 4> m_moduleWidths{};
     TFont m_showTextFont;
     TShowTextPosition m_showTextPosition = stpTopLeft;
+    TEncoding* m_encoding = nullptr;  // Encode's result while it runs
 };

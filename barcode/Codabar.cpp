@@ -54,5 +54,7 @@ std::string TKelBarcode::Code_Codabar() {
         out += '0';
     }
     appendPattern(out, CodabarIndex('B'));
+    // Scanners leave the start and stop characters out.
+    encodingLog().carry(text);
     return out;
 }

@@ -70,11 +70,27 @@ bool startOf(TBarcodeType typ, Start& start) {
     }
 }
 
-// Value of one byte in set A (space to '_') or B (space to '~'); a byte the
-// set lacks is encoded as value 0, the space.
-int valueInSet(unsigned char c, CodeSet set) {
+// Whether set A (space to '_') or B (space to '~') has a code for the byte;
+// its value is then the byte less 32.
+bool inSet(unsigned char c, CodeSet set) {
     const unsigned last = (set == CodeSet::A) ? 95 : 126;
-    return (c >= 32 && c <= last) ? c - 32 : 0;
+    return c >= 32 && c <= last;
+}
+
+// What the symbol carries for the value: set C its digits; in set A or B a
+// byte the set lacks is drawn as value 0, the space.
+void logCarried(std::string_view value, CodeSet set, EncodingLog& log) {
+    if (set == CodeSet::C) {
+        log.carry(value);
+        return;
+    }
+    log.intend(value);
+    for (char c : value) {
+        if (inSet(static_cast<unsigned char>(c), set))
+            log.carryCharacter(c);
+        else
+            log.carryAsSpace(c);
+    }
 }
 
 // Value of a digit pair in set C; anything but two digits is value 0.
@@ -91,21 +107,23 @@ std::string TKelBarcode::Code_128() {
     if (!startOf(Typ(), start))
         Fail(": wrong BarcodeType in Code_128");
 
+    EncodingLog log = encodingLog();
     // The EAN-128 check digit lives in a working copy only; Text stays as it is.
     std::string checked;
     const bool usesCopy = start.ean && Checksum() && CheckSumMethod() == csmModulo10;
-    if (usesCopy)
+    if (usesCopy) {
         checked = DoCheckSumming(Text());
+        log.note(TEncodingNote::CheckDigit, std::string_view(checked).substr(Text().size()));
+    }
 
     // Code set C takes digit pairs: an odd-length value gets a leading '0',
     // which Text keeps so that the text shown matches the bars.
-    if (start.set == CodeSet::C) {
-        if (usesCopy) {
-            if (checked.size() % 2 == 1)
-                checked.insert(checked.begin(), '0');
-        } else if (Text().size() % 2 == 1) {
+    if (start.set == CodeSet::C && (usesCopy ? checked : Text()).size() % 2 == 1) {
+        log.note(TEncodingNote::LeadingZero);
+        if (usesCopy)
+            checked.insert(checked.begin(), '0');
+        else
             StoreText('0' + Text());
-        }
     }
     const std::string& value = usesCopy ? checked : Text();
     const std::size_t symbolCount = start.set == CodeSet::C ? value.size() / 2 : value.size();
@@ -133,10 +151,13 @@ std::string TKelBarcode::Code_128() {
         for (std::size_t i = 0; i + 1 < value.size(); i += 2)
             add(valueOfPair(value[i], value[i + 1]));
     } else {
-        for (char c : value)
-            add(valueInSet(static_cast<unsigned char>(c), start.set));
+        for (char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            add(inSet(byte, start.set) ? byte - 32 : 0);
+        }
     }
-
+    if (log.keeps())
+        logCarried(value, start.set, log);
     put(kSymbols[sum % 103]);
     put(kStopModules);
     return modules;

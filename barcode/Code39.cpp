@@ -49,18 +49,23 @@ const Code39Char* findRow(char c) {
     return nullptr;
 }
 
-// Characters without a pattern (lower case, for instance) are skipped.
-std::string encode39(std::string_view data, bool checksum) {
+// Characters without a pattern (lower case, for instance) are skipped.  The
+// check character is not carried: scanners set up for it take it off.
+std::string encode39(std::string_view data, bool checksum, EncodingLog& log) {
     std::string out;
     out.reserve(10 * (data.size() + 3));
     appendPattern(out, Code39Table[kStartStop]);
     out += '0';
     int sum = 0;
+    log.intend(data);
     for (char c : data) {
         if (const Code39Char* row = findRow(c)) {
             appendPattern(out, *row);
             out += '0';
             sum = (sum + row->check) % 43;
+            log.carryCharacter(c);
+        } else {
+            log.skip(c);
         }
     }
     if (checksum) {
@@ -79,9 +84,14 @@ std::string encode39(std::string_view data, bool checksum) {
 }  // namespace
 
 std::string TKelBarcode::Code_39() {
-    return encode39(Text(), Checksum());
+    EncodingLog log = encodingLog();
+    return encode39(Text(), Checksum(), log);
 }
 
+// The full ASCII pairs are what is drawn, not what a scanner reads: the
+// mapping tells what is carried, and every pair has a pattern.
 std::string TKelBarcode::Code_39Extended() {
-    return encode39(mapFullAscii(Text(), Code39ExtMap), Checksum());
+    EncodingLog log = encodingLog();
+    EncodingLog pairs;
+    return encode39(mapFullAscii(Text(), Code39ExtMap, log), Checksum(), pairs);
 }

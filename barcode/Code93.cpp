@@ -82,16 +82,19 @@ std::optional<std::string> encode93(std::string_view data) {
 
 }  // namespace
 
+// The check characters C and K are not carried: scanners take them off.
 std::string TKelBarcode::Code_93() {
     const auto pattern = encode93(Text());
     if (!pattern)
         Fail(":Code93 bad Data <" + Text() + ">");
+    encodingLog().carry(Text());
     return PatternToModules(*pattern);
 }
 
 std::string TKelBarcode::Code_93Extended() {
+    EncodingLog log = encodingLog();
     // Every mapped character has a value, so this cannot fail.
-    const auto pattern = encode93(mapFullAscii(Text(), Code93ExtMap));
+    const auto pattern = encode93(mapFullAscii(Text(), Code93ExtMap, log));
     if (!pattern)
         Fail(": internal Error");
     return PatternToModules(*pattern);

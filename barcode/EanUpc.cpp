@@ -103,6 +103,49 @@ std::string expandUpcE(char numberSystem, std::string_view d) {
     return a;
 }
 
+// The value padded with zeros in front to n digits, noting the padding.
+std::string paddedTo(const TKelBarcode& b, std::size_t n, EncodingLog& log) {
+    std::string v = b.SetLen(static_cast<std::uint8_t>(n));
+    if (v.size() > b.Text().size())
+        log.note(TEncodingNote::Padded);
+    return v;
+}
+
+// The first n digits of v, noting the digits beyond them.
+std::string firstDigits(const std::string& v, std::size_t n, EncodingLog& log) {
+    if (v.size() <= n)
+        return v;
+    log.note(TEncodingNote::Cut, std::string_view(v).substr(n));
+    return v.substr(0, n);
+}
+
+// The last n digits of v, noting the digits before them.
+std::string lastDigits(const std::string& v, std::size_t n, EncodingLog& log) {
+    if (v.size() <= n)
+        return v;
+    log.note(TEncodingNote::Cut, std::string_view(v).substr(0, v.size() - n));
+    return v.substr(v.size() - n);
+}
+
+// The digits followed by the check digit of the barcode's method, noting it.
+std::string withCheckDigit(const TKelBarcode& b, std::string_view digits, EncodingLog& log) {
+    std::string v = b.DoCheckSumming(digits);
+    if (v.size() > digits.size())
+        log.note(TEncodingNote::CheckDigit, std::string_view(v).substr(digits.size()));
+    return v;
+}
+
+// A complete number drawn as given: its last digit should be the GS1
+// modulo-10 check digit of the others.  Called once the digits are known
+// to be digits.
+void noteWrongCheckDigit(std::string_view number, EncodingLog& log) {
+    if (!log.keeps() || number.empty())
+        return;
+    const char right = CheckSumModulo10(number.substr(0, number.size() - 1)).back();
+    if (right != number.back())
+        log.note(TEncodingNote::NotCheckDigit, number.substr(number.size() - 1), std::string(1, right));
+}
+
 struct Encoded {
     std::string modules;
     std::string text;  // the value to store back into Text
@@ -110,15 +153,17 @@ struct Encoded {
 
 // UPC-E: only six digits are drawn; number system and check digit are
 // carried by the parity row.  The row is chosen by the check digit of the
-// UPC-A number the symbol expands to, which is what scanners verify.
-Encoded encodeUpcE(const TKelBarcode& b, bool system1) {
+// UPC-A number the symbol expands to, which is what scanners verify, so
+// scanners read that check digit whatever the value says.
+Encoded encodeUpcE(const TKelBarcode& b, bool system1, EncodingLog& log) {
     if (b.CheckSumMethod() == csmNone)
         throw EBarcodeError("Invalid Text len (UPC-E)");
     const char numberSystem = system1 ? '1' : '0';
     // With the check digit the value is the first six digits of the padded
     // value plus the check digit; without it, the value padded to seven.
-    const std::string padded = b.SetLen(b.Checksum() ? 6 : 7);
-    const std::string six = padded.substr(0, 6);
+    const std::string padded = paddedTo(b, b.Checksum() ? 6 : 7, log);
+    const std::string given = firstDigits(padded, b.Checksum() ? 6 : 7, log);
+    const std::string six = given.substr(0, 6);
     for (char c : six)
         digitValue(c);
     const char check = CheckSumModulo10(expandUpcE(numberSystem, six)).back();
@@ -131,19 +176,32 @@ Encoded encodeUpcE(const TKelBarcode& b, bool system1) {
     for (std::size_t i = 0; i < 6; ++i)
         appendDigit(result.modules, setOfLetter(row[i], system1), six[i]);
     result.modules += kUpcEEndGuard;
+
+    log.carry(numberSystem + six + check);
+    if (!b.Checksum() && given.back() != check) {
+        log.note(TEncodingNote::NotCheckDigit, given.substr(6), std::string(1, check));
+        log.intend(numberSystem + given);
+    }
     return result;
+}
+
+// The add-ons carry their check digit in the parity alone; scanners read
+// the digits only.
+std::string addOnDigits(const TKelBarcode& b, std::size_t n, EncodingLog& log) {
+    const std::string digits = firstDigits(paddedTo(b, n, log), n, log);
+    log.carry(digits);
+    return digits;
 }
 
 }  // namespace
 
 std::string TKelBarcode::Code_EAN8() {
+    EncodingLog log = encodingLog();
     std::string v;
-    if (Checksum()) {
-        v = SetLen(7);
-        v = DoCheckSumming(std::string_view(v).substr(v.size() - 7));
-    } else {
-        v = SetLen(8);
-    }
+    if (Checksum())
+        v = withCheckDigit(*this, lastDigits(paddedTo(*this, 7, log), 7, log), log);
+    else
+        v = paddedTo(*this, 8, log);
     if (v.size() != 8)
         throw EBarcodeError("Invalid Text len (EAN8)");
     std::string out(kGuard);
@@ -153,11 +211,16 @@ std::string TKelBarcode::Code_EAN8() {
     for (std::size_t i = 4; i < 8; ++i)
         appendDigit(out, EanTableC, v[i]);
     out += kGuard;
+    if (!Checksum())
+        noteWrongCheckDigit(v, log);
+    log.carry(v);
     return out;
 }
 
 std::string TKelBarcode::Code_EAN13() {
-    const std::string v = Checksum() ? DoCheckSumming(SetLen(12)) : SetLen(13);
+    EncodingLog log = encodingLog();
+    const std::string v =
+        Checksum() ? withCheckDigit(*this, paddedTo(*this, 12, log), log) : paddedTo(*this, 13, log);
     if (v.size() != 13)
         throw EBarcodeError("Invalid Text len (EAN13)");
     const std::string_view row = Ean13Parity[static_cast<std::size_t>(digitValue(v[0]))];
@@ -168,19 +231,23 @@ std::string TKelBarcode::Code_EAN13() {
     for (std::size_t i = 7; i < 13; ++i)
         appendDigit(out, EanTableC, v[i]);
     out += kGuard;
+    if (!Checksum())
+        noteWrongCheckDigit(v, log);
+    log.carry(v);
     return out;
 }
 
 std::string TKelBarcode::Code_UPC_A() {
+    EncodingLog log = encodingLog();
     std::string v;
     if (Checksum()) {
         // Without a check digit method an 11-digit value cannot fill 12.
         if (CheckSumMethod() == csmNone)
             throw EBarcodeError("Invalid Text len (UPC-A)");
         // Padded to 11, so that an 11-digit value keeps its last digit.
-        v = DoCheckSumming(SetLen(11).substr(0, 11));
+        v = withCheckDigit(*this, firstDigits(paddedTo(*this, 11, log), 11, log), log);
     } else {
-        v = SetLen(12);
+        v = paddedTo(*this, 12, log);
     }
     std::string out(kGuard);
     for (std::size_t i = 0; i < 6; ++i)
@@ -189,25 +256,33 @@ std::string TKelBarcode::Code_UPC_A() {
     for (std::size_t i = 6; i < 12; ++i)
         appendDigit(out, EanTableC, v[i]);
     out += kGuard;
+    // Digits beyond the twelfth are kept in Text but not drawn.
+    const std::string drawn = firstDigits(v, 12, log);
+    if (!Checksum())
+        noteWrongCheckDigit(drawn, log);
+    log.carry(drawn);
     StoreText(std::move(v));
     return out;
 }
 
 std::string TKelBarcode::Code_UPC_E0() {
-    Encoded e = encodeUpcE(*this, false);
+    EncodingLog log = encodingLog();
+    Encoded e = encodeUpcE(*this, false, log);
     StoreText(std::move(e.text));
     return std::move(e.modules);
 }
 
 std::string TKelBarcode::Code_UPC_E1() {
-    Encoded e = encodeUpcE(*this, true);
+    EncodingLog log = encodingLog();
+    Encoded e = encodeUpcE(*this, true, log);
     StoreText(std::move(e.text));
     return std::move(e.modules);
 }
 
 std::string TKelBarcode::Code_Supp5() {
+    EncodingLog log = encodingLog();
     const std::string padded = SetLen(5);
-    const std::string w = SuppCheckDigit(std::string_view(padded).substr(0, 5));
+    const std::string w = SuppCheckDigit(addOnDigits(*this, 5, log));
     const std::string_view row = UpcEParity[static_cast<std::size_t>(w[5] - '0')];
     std::string out(kAddOnStart);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -220,8 +295,9 @@ std::string TKelBarcode::Code_Supp5() {
 }
 
 std::string TKelBarcode::Code_Supp2() {
+    EncodingLog log = encodingLog();
     const std::string padded = SetLen(2);
-    const std::string w = SuppCheckDigit(std::string_view(padded).substr(0, 2));
+    const std::string w = SuppCheckDigit(addOnDigits(*this, 2, log));
     const int value = digitValue(w[0]) * 10 + digitValue(w[1]);
     const std::string_view pair = kSupp2Parity[static_cast<std::size_t>(value % 4)];
     std::string out(kAddOnStart);

@@ -6,6 +6,7 @@
 // rules again.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One thing an encoder (or the completion of a value) did to the value.
@@ -32,6 +33,17 @@ struct TEncoding {
     std::string modules;  // the module string, as MakeData returns it
     std::string text;     // the value as drawn under the bars (Text after encoding)
     std::string carried;  // the data the symbol carries: what a scanner reads
+    // What the value asks the symbol to carry: `carried`, except where the
+    // encoder left characters out (Skipped, LastDigitDropped), drew them as
+    // spaces (AsSpaces) or carries the right UPC-E check digit instead of
+    // the one given (NotCheckDigit).
+    std::string intended;
     std::vector<TEncodingNote> notes;
     bool operator==(const TEncoding&) const = default;
 };
+
+// The notes of an EAN or UPC completion: `typed` cut or padded with zeros
+// in front to the core digits of `completed`, then its check digit added.
+// None when nothing changed, or when `completed` is no such completion of
+// `typed`.
+std::vector<TEncodingNote> completionNotes(std::string_view typed, std::string_view completed);

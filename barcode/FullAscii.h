@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "EncodingLog.h"
+
 struct FullAsciiPrefixes {
     char dollar;   // control characters 1..26
     char percent;  // the other controls and most punctuation
@@ -57,15 +59,20 @@ constexpr FullAsciiMap makeFullAsciiMap(FullAsciiPrefixes p) {
     return map;
 }
 
-// The mapped string; bytes from 128 up have no entry and are dropped.
-inline std::string mapFullAscii(std::string_view text, const FullAsciiMap& map) {
+// The mapped string; bytes from 128 up have no entry and are dropped.  A
+// scanner in full ASCII mode reads the bytes kept.
+inline std::string mapFullAscii(std::string_view text, const FullAsciiMap& map, EncodingLog& log) {
     std::string mapped;
     mapped.reserve(2 * text.size());
+    log.intend(text);
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 128) {
             const FullAsciiEntry& e = map[byte];
             mapped.append(e.chars.data(), e.size);
+            log.carryCharacter(c);
+        } else {
+            log.skip(c);
         }
     }
     return mapped;

@@ -49,7 +49,11 @@ std::string TKelBarcode::Code_MSI() {
     out.reserve(2 + 8 * (text.size() + 1) + 3);
     for (char c : text)
         out += MsiTable[static_cast<std::size_t>(digitValue(c))];
-    out += MsiTable[static_cast<std::size_t>(msiCheckDigit(text))];
+    const char check = static_cast<char>('0' + msiCheckDigit(text));
+    out += MsiTable[static_cast<std::size_t>(check - '0')];
     out += "515";
+    EncodingLog log = encodingLog();
+    log.note(TEncodingNote::CheckDigit, std::string_view(&check, 1));
+    log.carry(text + check);
     return out;
 }

@@ -25,5 +25,6 @@ std::string TKelBarcode::Code_PostNet() {
     for (char c : text)
         out += PostNetTable[static_cast<std::size_t>(digitValue(c))];
     out += '5';
+    encodingLog().carry(text);
     return out;
 }

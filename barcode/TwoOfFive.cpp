@@ -35,6 +35,12 @@ std::string TKelBarcode::Code_2_5_interleaved() {
         }
     }
     out += "605";
+    EncodingLog log = encodingLog();
+    log.carry(std::string_view(text).substr(0, text.size() / 2 * 2));
+    if (text.size() % 2 == 1) {
+        log.intend(text);
+        log.note(TEncodingNote::LastDigitDropped, std::string_view(text).substr(text.size() - 1));
+    }
     return out;
 }
 
@@ -46,6 +52,7 @@ std::string TKelBarcode::Code_2_5_industrial() {
         for (char element : patternOf(c))
             out += element == '1' ? "60" : "50";
     out += "605060";
+    encodingLog().carry(Text());
     return out;
 }
 
@@ -63,5 +70,6 @@ std::string TKelBarcode::Code_2_5_matrix() {
         out += '0';
     }
     out += "70505";
+    encodingLog().carry(Text());
     return out;
 }

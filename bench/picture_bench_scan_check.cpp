@@ -11,11 +11,11 @@
 namespace {
 
 // What the window's check is given for a picture of `inputs`.
-ScanSubject subjectOf(const PictureInputs& inputs, const TKelBarcode& barcode) {
+ScanSubject subjectOf(const PictureInputs& inputs, TKelBarcode& barcode) {
     ScanSubject subject;
     subject.symbology = inputs.symbology;
-    subject.typed = inputs.value;
-    subject.shown = barcode.Text();
+    barcode.SetText(inputs.value);
+    subject.encoding = barcode.Encode();
     return subject;
 }
 

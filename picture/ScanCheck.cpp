@@ -55,89 +55,22 @@ ZXing::BarcodeFormat formatOf(TBarcodeType type) {
     }
 }
 
-bool isDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A component set up to answer the engine's own questions.
-struct Probe {
-    explicit Probe(const ScanSubject& subject) {
-        barcode.SetTyp(subject.symbology);
-        barcode.SetCheckSumMethod(subject.checkSumMethod);
+// The engine's note in the scan check's words.  A replaced check digit is
+// worded as the digit given not being the check digit drawn.
+ScanNote scanNote(const TEncodingNote& note) {
+    ScanNote::Kind kind = ScanNote::NotCheckDigit;
+    switch (note.kind) {
+    case TEncodingNote::Skipped: kind = ScanNote::Skipped; break;
+    case TEncodingNote::AsSpaces: kind = ScanNote::AsSpaces; break;
+    case TEncodingNote::LastDigitDropped: kind = ScanNote::LastDigitDropped; break;
+    case TEncodingNote::LeadingZero: kind = ScanNote::LeadingZero; break;
+    case TEncodingNote::Padded: kind = ScanNote::Padded; break;
+    case TEncodingNote::Cut: kind = ScanNote::Cut; break;
+    case TEncodingNote::CheckDigit: kind = ScanNote::CheckDigit; break;
+    case TEncodingNote::NotCheckDigit:
+    case TEncodingNote::CheckDigitReplaced: kind = ScanNote::NotCheckDigit; break;
     }
-    std::string checkSummed(std::string_view digits) const { return barcode.DoCheckSumming(digits); }
-    // The module string of a one-character value, without check characters.
-    std::string modulesOf(std::string_view text) {
-        barcode.SetCheckSum(false);
-        barcode.SetText(text);
-        return barcode.MakeData();
-    }
-    TKelBarcode barcode;
-};
-
-// The distinct characters of `text` that the encoder draws nothing for.
-std::string skippedCharacters(const ScanSubject& subject) {
-    Probe probe(subject);
-    const std::string nothing = probe.modulesOf("");
-    std::string skipped;
-    for (char c : subject.shown)
-        if (skipped.find(c) == std::string::npos && probe.modulesOf(std::string(1, c)) == nothing)
-            skipped += c;
-    return skipped;
-}
-
-// The distinct characters Code 128 A or B has no code for; they are drawn
-// as the code of a space.
-std::string charactersAsSpaces(const ScanSubject& subject) {
-    const bool setA = subject.symbology == bcCode128A || subject.symbology == bcCodeEAN128A;
-    const unsigned last = setA ? 95 : 126;
-    std::string out;
-    for (char c : subject.shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 32 || byte > last) && out.find(c) == std::string::npos)
-            out += c;
-    }
-    return out;
-}
-
-// `whole` is `tail` with zeros put in front.
-bool zerosThen(const std::string& whole, const std::string& tail) {
-    return whole.size() > tail.size() && whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0 &&
-           std::all_of(whole.begin(), whole.end() - std::ptrdiff_t(tail.size()),
-                       [](char c) { return c == '0'; });
-}
-
-// EAN and UPC: how the typed digits became the `drawn` ones, by padding
-// alone or by completion to the core digits and a check digit.
-void completionNotes(const std::string& typed, const std::string& drawn, std::vector<ScanNote>& notes) {
-    if (typed == drawn || drawn.empty() || !isDigits(typed))
-        return;
-    if (zerosThen(drawn, typed)) {
-        notes.push_back({ScanNote::Padded, {}, {}});
-        return;
-    }
-    const std::string core = drawn.substr(0, drawn.size() - 1);
-    if (typed.size() > core.size() && typed.compare(0, core.size(), core) == 0)
-        notes.push_back({ScanNote::Cut, typed.substr(core.size()), {}});
-    else if (zerosThen(core, typed))
-        notes.push_back({ScanNote::Padded, {}, {}});
-    else if (typed != core)
-        return;  // not a completion the engine made
-    notes.push_back({ScanNote::CheckDigit, std::string(1, drawn.back()), {}});
-}
-
-// `padded` is the value as drawn; its last digit is the check digit when it
-// equals the one computed from the others.
-bool checkDigitRight(const Probe& probe, const std::string& padded, std::vector<ScanNote>& notes) {
-    const std::string right = probe.checkSummed(std::string_view(padded).substr(0, padded.size() - 1));
-    if (right == padded)
-        return true;
-    notes.push_back({ScanNote::NotCheckDigit, std::string(1, padded.back()), std::string(1, right.back())});
-    return false;
-}
-
-std::string padded(const std::string& text, std::size_t n) {
-    return text.size() >= n ? text : std::string(n - text.size(), '0') + text;
+    return {kind, note.text, note.other};
 }
 
 std::string formatAngle(double degrees) {
@@ -181,9 +114,8 @@ std::optional<std::string> decode(const QImage& grey, const ScanSubject& subject
 
 }  // namespace
 
-ScanResult expectedScan(const ScanSubject& subject) {
+ScanResult checkScan(const QImage& picture, const ScanSubject& subject) {
     ScanResult result;
-    result.outcome = ScanOutcome::Scans;
     if (const char* name = undecodableName(subject.symbology)) {
         result.outcome = ScanOutcome::CannotBeChecked;
         result.notes.push_back({ScanNote::NoDecoder, name, {}});
@@ -195,124 +127,29 @@ ScanResult expectedScan(const ScanSubject& subject) {
         return result;
     }
 
-    const std::string& shown = subject.shown;
-    result.expected = shown;
-    Probe probe(subject);
-    switch (subject.symbology) {
-    case bcCode39:
-    case bcCode39Extended:
-    case bcCode93Extended:
-        if (std::string skipped = skippedCharacters(subject); !skipped.empty())
-            result.notes.push_back({ScanNote::Skipped, skipped, {}});
-        break;
-    case bcCode128A:
-    case bcCode128B:
-    case bcCodeEAN128A:
-    case bcCodeEAN128B:
-        if (std::string spaces = charactersAsSpaces(subject); !spaces.empty())
-            result.notes.push_back({ScanNote::AsSpaces, spaces, {}});
-        if (subject.checksum && subject.checkSumMethod == csmModulo10 && subject.symbology != bcCode128A &&
-            subject.symbology != bcCode128B) {
-            result.expected = probe.checkSummed(shown);
-            result.notes.push_back({ScanNote::CheckDigit, result.expected.substr(shown.size()), {}});
-        }
-        break;
-    case bcCode128C:
-    case bcCodeEAN128C: {
-        // Code set C takes digit pairs: an odd count gets a leading 0, which
-        // plain Code 128C keeps in the value shown and EAN-128C with its
-        // check digit puts in the bars only.
-        if (subject.symbology == bcCodeEAN128C && subject.checksum && subject.checkSumMethod == csmModulo10) {
-            std::string value = probe.checkSummed(shown);
-            result.notes.push_back({ScanNote::CheckDigit, value.substr(shown.size()), {}});
-            if (value.size() % 2 == 1) {
-                value.insert(value.begin(), '0');
-                result.notes.push_back({ScanNote::LeadingZero, {}, {}});
-            }
-            result.expected = value;
-        } else if (shown.size() % 2 == 1) {
-            result.expected = "0" + shown;
-            result.notes.push_back({ScanNote::LeadingZero, {}, {}});
-        } else if (shown.size() == subject.typed.size() + 1 && shown == "0" + subject.typed) {
-            result.notes.push_back({ScanNote::LeadingZero, {}, {}});
-        }
-        break;
-    }
-    case bcCode_2_5_interleaved:
-        if (shown.size() % 2 == 1)
-            result.notes.push_back({ScanNote::LastDigitDropped, shown.substr(shown.size() - 1), {}});
-        if (shown.size() / 2 * 2 < kFewestInterleavedDigits)
-            result.notes.push_back({ScanNote::TooShort, std::to_string(kFewestInterleavedDigits), {}});
-        break;
-    case bcCodeEAN13:
-    case bcCodeEAN8:
-    case bcCodeUPC_A: {
-        const std::size_t length = subject.symbology == bcCodeEAN13  ? 13
-                                   : subject.symbology == bcCodeEAN8 ? 8
-                                                                     : 12;
-        // What the encoder draws for the value shown.
-        std::string drawn;
-        if (subject.checksum && subject.symbology == bcCodeEAN8) {
-            const std::string seven = padded(shown, length - 1);
-            drawn = probe.checkSummed(std::string_view(seven).substr(seven.size() - 7));
-        } else if (subject.checksum) {
-            drawn = probe.checkSummed(padded(shown, length - 1).substr(0, length - 1));
-        } else {
-            drawn = padded(shown, length);
-        }
-        result.expected = drawn;
-        completionNotes(subject.typed, drawn, result.notes);
-        if (!subject.checksum && drawn.size() == length && isDigits(drawn))
-            checkDigitRight(probe, drawn, result.notes);
-        break;
-    }
-    case bcCodeUPC_E0:
-    case bcCodeUPC_E1: {
-        // The number system and check digit are not drawn as digits; the
-        // parity of the six digits carries them, and scanners read all eight.
-        const char system = subject.symbology == bcCodeUPC_E1 ? '1' : '0';
-        const std::string six = shown.substr(0, 6);
-        Probe upce(subject);
-        upce.barcode.SetCheckSum(true);
-        upce.barcode.SetText(six);
-        upce.barcode.MakeData();
-        const std::string withCheck = upce.barcode.Text();  // six digits and the check digit
-        result.expected = system + withCheck;
-        if (!subject.checksum && shown.size() == 7 && shown.back() != withCheck.back()) {
-            result.notes.push_back({ScanNote::NotCheckDigit, shown.substr(6), withCheck.substr(6)});
-            result.expected = system + shown;
-        }
-        break;
-    }
-    default: break;
-    }
-    return result;
-}
+    const TEncoding& encoding = subject.encoding;
+    result.expected = encoding.intended;
+    for (const TEncodingNote& note : subject.completion)
+        result.notes.push_back(scanNote(note));
+    for (const TEncodingNote& note : encoding.notes)
+        result.notes.push_back(scanNote(note));
+    if (subject.symbology == bcCode_2_5_interleaved && encoding.carried.size() < kFewestInterleavedDigits)
+        result.notes.push_back({ScanNote::TooShort, std::to_string(kFewestInterleavedDigits), {}});
 
-ScanResult checkScan(const QImage& picture, const ScanSubject& subject) {
-    ScanResult result;
-    try {
-        result = expectedScan(subject);
-    } catch (const EBarcodeError&) {
-        // A value the engine refuses has no picture to check.
+    const std::optional<std::string> read =
+        picture.isNull() ? std::nullopt : decode(withQuietZone(picture, subject), subject);
+    if (!read) {
         result.outcome = ScanOutcome::DoesNotScan;
         return result;
     }
-    if (result.outcome == ScanOutcome::CannotBeChecked)
-        return result;
-    if (picture.isNull()) {
-        result.outcome = ScanOutcome::DoesNotScan;
-        return result;
-    }
-    const std::optional<std::string> read = decode(withQuietZone(picture, subject), subject);
-    if (!read)
-        result.outcome = ScanOutcome::DoesNotScan;
-    else if (*read == result.expected)
+    result.read = *read;
+    // The decoder agrees with the engine when it reads what the symbol
+    // carries; the symbol scans as its value when that is what the value
+    // asked for too.
+    if (*read == encoding.carried && encoding.carried == encoding.intended)
         result.outcome = ScanOutcome::Scans;
     else
         result.outcome = ScanOutcome::ScansDifferently;
-    if (read)
-        result.read = *read;
     // Readers that take it refute the note that they would not.
     if (result.outcome == ScanOutcome::Scans)
         std::erase_if(result.notes, [](const ScanNote& note) { return note.kind == ScanNote::TooShort; });

@@ -1,10 +1,11 @@
 #pragma once
 // The scan check: decodes a composed barcode picture as a scanner would
 // (zxing-cpp), with the symbology's quiet zone added around a copy of it,
-// and says whether the symbol reads back as the value shown under the bars,
-// and, where the engine knows, why not: characters it cannot encode left
-// out, an odd digit of Interleaved 2 of 5 not drawn, padding and check
-// digits added.  The picture itself is never touched.
+// and says whether the symbol reads back as what the engine reports it
+// carries, and as what the value asked for, with the engine's notes on why
+// not: characters it cannot encode left out, an odd digit of Interleaved
+// 2 of 5 not drawn, padding and check digits added.  The picture itself is
+// never touched.
 
 #include <QImage>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Barcode.h"
+#include "Encoding.h"
 
 enum class ScanOutcome {
     Scans,             // reads as the value shown (read holds what a scanner reads)
@@ -49,30 +51,26 @@ struct ScanNote {
 // What the check needs besides the picture.
 struct ScanSubject {
     TBarcodeType symbology = bcCode128B;
-    std::string typed;  // the value as given, before any completion
-    std::string shown;  // the barcode's Text after drawing: the value under the bars
-    bool checksum = false;
-    TCheckSumMethod checkSumMethod = csmModulo10;
-    int modul = 1;       // narrow module in pixels: the quiet zone's unit
-    double angle = 0.0;  // degrees
+    TEncoding encoding;  // TKelBarcode::Encode of the value the picture was composed with
+    // What a completion of the value did before the engine saw it (the
+    // window's EAN/UPC completion, see completionNotes); listed first.
+    std::vector<TEncodingNote> completion;
+    bool checksum = false;  // optional check characters drawn: readers take Code 39's off
+    int modul = 1;          // narrow module in pixels: the quiet zone's unit
+    double angle = 0.0;     // degrees
     TColor background = clWhite;
 };
 
 struct ScanResult {
     ScanOutcome outcome = ScanOutcome::DoesNotScan;
     std::string read;      // what the decoder read
-    std::string expected;  // what a scanner should read for the value shown
+    std::string expected;  // what a scanner should read for the value: the encoding's `intended`
     std::vector<ScanNote> notes;
 };
 
 // Decodes `picture` (as composed, without a quiet zone or with one) for
 // `subject`.  Safe to call from several threads at once.
 ScanResult checkScan(const QImage& picture, const ScanSubject& subject);
-
-// The barcode's side of the check alone: what a scanner should read for the
-// value shown, and what the engine did to the typed value.  Used by
-// checkScan; exposed for tests.
-ScanResult expectedScan(const ScanSubject& subject);
 
 // The wording of the outcome: a key (the window's language-file key) and the
 // built-in English text, with {placeholders}: {read}, {expected}, {why} in

@@ -28,10 +28,10 @@ Checked check(TBarcodeType type, const std::string& value, bool checksum = false
     setUpAsWindowBarcode(barcode);
     Checked out;
     out.picture = composePicture(inputs, barcode);
+    barcode.SetText(value);
     ScanSubject subject;
     subject.symbology = type;
-    subject.typed = value;
-    subject.shown = barcode.Text();
+    subject.encoding = barcode.Encode();
     subject.checksum = checksum;
     subject.modul = modul;
     subject.angle = angle;
@@ -137,9 +137,12 @@ TEST(ScanCheck, NeedsItsQuietZoneOnlyInMemory) {
     Checked checked = check(bcCode128B, "12345678");
     ASSERT_EQ(checked.result.outcome, ScanOutcome::Scans);
     const QImage before = checked.picture.copy();
+    TKelBarcode barcode;
+    barcode.SetTyp(bcCode128B);
+    barcode.SetText("12345678");
     ScanSubject subject;
     subject.symbology = bcCode128B;
-    subject.typed = subject.shown = "12345678";
+    subject.encoding = barcode.Encode();
     checkScan(checked.picture, subject);
     EXPECT_EQ(checked.picture, before);
 
@@ -148,6 +151,70 @@ TEST(ScanCheck, NeedsItsQuietZoneOnlyInMemory) {
     QImage blank(120, 80, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_EQ(describeScan(checkScan(blank, subject)), "Does not scan.");
+}
+
+// The check holds no rules of the encoders: it compares the reading with
+// what the engine reports the symbol carries and lists the notes it is
+// given, the completion's before the engine's.  One picture, Code 128B
+// "12345678", with reports that agree with its bars or not.
+TEST(ScanCheck, ReadsTheEnginesReportNotItsOwnRules) {
+    using O = ScanOutcome;
+    using N = TEncodingNote;
+    const Checked checked = check(bcCode128B, "12345678");
+    struct Case {
+        const char* carried;
+        const char* intended;
+        std::vector<TEncodingNote> completion;
+        std::vector<TEncodingNote> notes;
+        O outcome;
+        const char* line;
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"12345678",
+         "12345678",
+         {},
+         {},
+         O::Scans,
+         "Scans: a scanner reads 12345678.",
+         "the report of the bars drawn"},
+        {"12345679",
+         "12345679",
+         {},
+         {},
+         O::ScansDifferently,
+         "Scans as 12345678, not as 12345679.",
+         "a report the bars do not bear out"},
+        {"12345678",
+         "1234567x",
+         {},
+         {{N::Skipped, "x", ""}},
+         O::ScansDifferently,
+         "Scans as 12345678, not as 1234567x: x cannot be encoded and is left out.",
+         "the symbol carries less than the value asked for"},
+        {"12345678",
+         "12345678",
+         {{N::Padded, "", ""}, {N::CheckDigitReplaced, "9", "8"}},
+         {{N::LeadingZero, "", ""}},
+         O::Scans,
+         "Scans: a scanner reads 12345678 (padded with zeros; the last digit 9 is not the check digit 8; a 0 "
+         "is "
+         "put in front to make digit pairs).",
+         "completion notes first; a replaced check digit in the words of a wrong one"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + c.comment);
+        ScanSubject subject;
+        subject.symbology = bcCode128B;
+        subject.encoding.carried = c.carried;
+        subject.encoding.intended = c.intended;
+        subject.encoding.notes = c.notes;
+        subject.completion = c.completion;
+        const ScanResult result = checkScan(checked.picture, subject);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(describeScan(result), c.line);
+    }
 }
 
 TEST(ScanCheck, WordingComesFromTheLookupWithPlaceholdersFilledOnce) {
