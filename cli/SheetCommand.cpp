@@ -5,6 +5,7 @@
 // printer's dots and its corner on a dot edge.
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "Barcode.h"
 #include "CalibrationFile.h"
 #include "Commands.h"
+#include "CsvReader.h"
 #include "ImageWriter.h"
 #include "LabelRun.h"
 #include "LabelSeries.h"
@@ -74,10 +76,66 @@ TemplateCatalogue catalogueOf(const SheetOptions& o) {
     return catalogue;
 }
 
-std::vector<std::string> valuesOf(const SheetOptions& o) {
-    if (!o.series.empty())
-        return parseSeries(o.series).values();
-    return copiesOf(*o.value, o.copies.value_or(1));
+// The rows of -i FILE as `batch` reads them: a plain list, one value a
+// line, or with --column a CSV file whose header names the value's column
+// and, when present, the columns line1 and line2 of each label's text.
+std::vector<LabelText> labelsOfInput(const SheetOptions& o) {
+    const bool fromStdin = o.input == "-";
+    std::ifstream file;
+    if (!fromStdin) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.input, ec))
+            usage("--input", o.input + " is a folder");
+        file.open(o.input, std::ios::binary);
+        if (!file)
+            usage("--input", "cannot read " + o.input);
+    }
+    std::istream& in = fromStdin ? std::cin : file;
+    RowReader reader(in, !o.column.empty());
+    int valueColumn = 0, line1Column = -1, line2Column = -1;
+    if (!o.column.empty()) {
+        const auto header = reader.next();
+        if (!header)
+            usage("--input", o.input + " has no header line");
+        valueColumn = columnIndex(*header, o.column);
+        if (valueColumn < 0)
+            usage("--column", "no column '" + o.column + "' in the header of " + o.input);
+        line1Column = columnIndex(*header, "line1");
+        line2Column = columnIndex(*header, "line2");
+    }
+    const auto field = [](const std::vector<std::string>& fields, int column) {
+        return column >= 0 && std::size_t(column) < fields.size() ? std::optional<std::string>(fields[column])
+                                                                  : std::nullopt;
+    };
+    std::vector<LabelText> labels;
+    long long row = 0;
+    while (const auto fields = reader.next()) {
+        ++row;
+        if (labels.size() == std::size_t(kMaxLabels))
+            throw SheetError(o.input + " holds more than " + std::to_string(kMaxLabels) +
+                             " values; a run has at most that many labels");
+        const auto value = field(*fields, valueColumn);
+        if (!value)
+            throw SheetError(o.input + ", row " + std::to_string(row) + ": no field for column '" + o.column +
+                             "'");
+        labels.push_back({*value, field(*fields, line1Column), field(*fields, line2Column)});
+    }
+    if (reader.tooLong)
+        throw SheetError(o.input + ", after row " + std::to_string(row) + ": a record longer than " +
+                         std::to_string(kMaxRecordBytes) + " bytes (a quote never closed?)");
+    return labels;
+}
+
+std::vector<LabelText> labelsOf(const SheetOptions& o) {
+    if (!o.input.empty())
+        return labelsOfInput(o);
+    const std::vector<std::string> values =
+        o.series.empty() ? copiesOf(*o.value, o.copies.value_or(1)) : parseSeries(o.series).values();
+    std::vector<LabelText> labels;
+    labels.reserve(values.size());
+    for (const std::string& value : values)
+        labels.push_back({value, std::nullopt, std::nullopt});
+    return labels;
 }
 
 int runSheet(const SheetOptions& o) {
@@ -102,7 +160,7 @@ int runSheet(const SheetOptions& o) {
     const LabelPicture picture = labelPictureFor(design.inputs, {o.xDimension, printerDpi});
     if (!picture.module.warning.empty())
         std::cerr << "halvex-barcode sheet: warning: " << picture.module.warning << '\n';
-    const LabelRun run = planLabelRun(picture, valuesOf(o), labelTemplate, o.start, calibration);
+    const LabelRun run = planLabelRun(picture, labelsOf(o), labelTemplate, o.start, calibration);
     replaceFile(o.output, encodeSheetPdf(run));
     std::cout << run.labels.size() << (run.labels.size() == 1 ? " label" : " labels") << " on "
               << run.pageCount << (run.pageCount == 1 ? " page" : " pages") << " of " << labelTemplate.name
@@ -133,8 +191,9 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
         "Put one barcode picture on every label of a sheet or roll template and write the pages as one\n"
         "PDF: a page a sheet, or a page a label of a roll.  Labels fill each row left to right, then the\n"
         "rows top to bottom.  The values come from exactly one of: -i FILE (one a line, or CSV with\n"
-        "--column, read as batch reads it), --series FIRST:COUNT[:STEP] (0001:100 counts 0001, 0002, ...\n"
-        "keeping the width; a series that runs out of digits is refused), or -v VALUE with --copies N.\n"
+        "--column NAME, read as batch reads it; columns line1 and line2 give each label its own text\n"
+        "lines), --series FIRST:COUNT[:STEP] (0001:100 counts 0001, 0002, ... keeping the width; a series\n"
+        "that runs out of digits is refused), or -v VALUE with --copies N.\n"
         "Each picture (bars, value, text lines) is centred in its label at the size the main window's\n"
         "print puts it on paper; a picture larger than its label is refused, never clipped.\n"
         "The narrow module is --x-dim made a whole number of the printer's dots (--printer-dpi; without\n"

@@ -96,6 +96,15 @@ double LabelRun::paperHeight() const {
 
 LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string>& values,
                       const LabelTemplate& labelTemplate, int start, const Calibration& calibration) {
+    std::vector<LabelText> labels;
+    labels.reserve(values.size());
+    for (const std::string& value : values)
+        labels.push_back({value, std::nullopt, std::nullopt});
+    return planLabelRun(picture, labels, labelTemplate, start, calibration);
+}
+
+LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>& values,
+                      const LabelTemplate& labelTemplate, int start, const Calibration& calibration) {
     if (values.empty())
         throw SheetError("there are no values to put on labels");
     if (values.size() > std::size_t(kMaxLabels))
@@ -114,18 +123,22 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string
     PictureInputs inputs = picture.inputs;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int index = static_cast<int>(i);
-        inputs.value = values[i];
+        const LabelText& text = values[i];
+        inputs.value = text.value;
+        inputs.line1 = text.line1.value_or(picture.inputs.line1);
+        inputs.line2 = text.line2.value_or(picture.inputs.line2);
         try {
             const PictureSize size = measurePicture(inputs);
             const double width = size.width * mmPerPixel;
             const double height = size.height * mmPerPixel;
             const PicturePlace place =
                 SheetPlan(labelTemplate, start, width, height, calibration, picture.printerDpi).place(index);
-            run.labels.push_back({place.page, place.position, values[i], place.x, place.y, width, height});
+            run.labels.push_back({place.page, place.position, text.value, text.line1, text.line2, place.x,
+                                  place.y, width, height});
         } catch (const EBarcodeError& error) {
-            throw SheetError(labelName(index, values[i]) + ": " + error.what());
+            throw SheetError(labelName(index, text.value) + ": " + error.what());
         } catch (const SheetError& error) {
-            throw SheetError(labelName(index, values[i]) + ": " + error.what());
+            throw SheetError(labelName(index, text.value) + ": " + error.what());
         }
     }
     return run;
@@ -134,5 +147,9 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string
 PictureInputs labelInputs(const LabelRun& run, const PlacedLabel& label) {
     PictureInputs inputs = run.picture.inputs;
     inputs.value = label.value;
+    if (label.line1)
+        inputs.line1 = *label.line1;
+    if (label.line2)
+        inputs.line2 = *label.line2;
     return inputs;
 }

@@ -48,10 +48,20 @@ struct LabelPicture {
 // bad X-dimension or resolution.
 LabelPicture labelPictureFor(const PictureInputs& design, const LabelPictureOptions& options);
 
+// What one label shows: its value and, where a list gives them, text lines
+// of its own in place of the picture's.
+struct LabelText {
+    std::string value;
+    std::optional<std::string> line1;
+    std::optional<std::string> line2;
+};
+
 struct PlacedLabel {
     int page = 0;      // from 0
     int position = 0;  // on its page, 0 = top left
     std::string value;
+    std::optional<std::string> line1;
+    std::optional<std::string> line2;
     double x = 0;  // the picture's top-left corner, mm from the page's
     double y = 0;
     double width = 0;  // the picture, mm
@@ -74,6 +84,9 @@ struct LabelRun {
 // start or calibration, and for a value that cannot be drawn or whose
 // picture does not fit its label: "label 3 (1003): the symbol is 71.2 mm
 // wide; the label L7160 is 63.99 mm wide".  Nothing is ever clipped.
+LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>& labels,
+                      const LabelTemplate& labelTemplate, int start, const Calibration& calibration = {});
+// The same for labels that differ in their value alone.
 LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string>& values,
                       const LabelTemplate& labelTemplate, int start, const Calibration& calibration = {});
 

@@ -37,6 +37,8 @@ constexpr double inch = 25.4;
 const Sheet L7160{"L7160", 210, 297, 3, 7, 63.99, 38.1, 7.48, 15.49, 66.04, 38.1};
 const Sheet Avery5160{"5160",   8.5 * inch,    11 * inch,  3,           10,      2.625 * inch,
                       1 * inch, 0.1875 * inch, 0.5 * inch, 2.75 * inch, 1 * inch};
+const Sheet Avery5163{"5163",         8.5 * inch, 11 * inch,     2,       5, 4 * inch, 2 * inch,
+                      0.15625 * inch, 0.5 * inch, 4.1875 * inch, 2 * inch};
 const Sheet Roll62x29{"62x29", 62, 29, 1, 1, 62, 29, 0, 0, 62, 29};
 
 // The page size pdfinfo reads, in points.
@@ -185,10 +187,50 @@ TEST(Sheet, LabelsScanAsTheirValuesInOrderAtTheirPlacesOnTheDotGrid) {
     }
 }
 
+// The issue's own run: a list of 25 values on L7160 at 300 dpi gives two A4
+// sheets, 21 labels and 4, each scanning as its value from a 300-dpi
+// rendering with every bar on the dot grid.
+TEST(Sheet, AListOfTwentyFiveValuesFillsTwoL7160Sheets) {
+    TempFolder dir;
+    const Outcome seq = shell("{ seq 1001 1025 > " + quoted(dir / "v.txt") + "; }");
+    ASSERT_EQ(seq.exitCode, 0) << seq.err;
+    const Outcome run = cli({"sheet", "-t", "Code128B", "-i", dir / "v.txt", "--template", "L7160", "--x-dim",
+                             "0.33", "--printer-dpi", "300", "-o", dir / "s.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "25 labels on 2 pages of L7160, narrow module 0.3387 mm: " + dir / "s.pdf" + "\n");
+    checkSheet({{}, L7160, 300, 4, 0, numbered("", 1001, 25, 4), false, "seq 1001 1025"}, dir / "s.pdf");
+}
+
+// A CSV file as batch reads it: the column by its header name in any case,
+// quoted fields, and each label's own text line from the column line1.
+TEST(Sheet, ACsvFileGivesEachLabelItsValueAndItsTextLine) {
+    TempFolder dir;
+    writeFile(dir / "stock.csv", "\xEF\xBB\xBFline1,SKU\r\nBolts,A-1\r\n\r\n\"Nuts, M4\",\"A-\"\"2\"\r\n");
+    const Outcome run = cli({"sheet", "-t", "Code128B", "-i", dir / "stock.csv", "-c", "sku", "--template",
+                             "5163", "--no-text", "-o", dir / "stock.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QString pdf = QString::fromStdString(dir / "stock.pdf");
+    const auto words = printtest::pdfPageWords(pdf, 1);
+    std::vector<std::string> texts;
+    for (const auto& word : words)
+        texts.push_back(word.text.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Bolts", "Nuts,", "M4"}));
+    const char* values[] = {"A-1", "A-\"2"};
+    for (int position = 0; position < 2; ++position) {
+        const QImage area =
+            sheetcheck::renderArea(pdf, 1, 600, Avery5163.labelX(position), Avery5163.labelY(position),
+                                   Avery5163.labelWidth, Avery5163.labelHeight);
+        EXPECT_EQ(sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128).value,
+                  std::optional<std::string>(values[position]));
+    }
+}
+
 TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
     TempFolder dir;
     writeFile(dir / "mine.txt", "# my labels\n[Mine]\npaper = A4\nlabel = 70 x 40 mm\ncolumns = 0\nrows = 3\n"
                                 "first = 5 x 5 mm\n");
+    writeFile(dir / "short.csv", "sku,name\nA-1,Bolts\nNuts\n");
+    writeFile(dir / "open.csv", "sku\n\"A-1\n" + std::string(70000, 'x') + "\n");
     const struct {
         std::vector<std::string> args;
         int exitCode;
@@ -227,6 +269,26 @@ TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
          1,
          "the printer resolution must be from 72 to 4800 dpi, not 5",
          "no printer has 5 dots an inch"},
+        {{"-t", "Code128B", "-i", dir / "short.csv", "-c", "name", "--template", "L7160"},
+         1,
+         "short.csv, row 2: no field for column 'name'",
+         "a row without the value's field"},
+        {{"-t", "Code128B", "-i", dir / "open.csv", "-c", "sku", "--template", "L7160"},
+         1,
+         "a record longer than 65536 bytes",
+         "a quote never closed"},
+        {{"-t", "Code128B", "-i", dir / "missing.txt", "--template", "L7160"},
+         2,
+         "cannot read",
+         "no such file"},
+        {{"-t", "Code128B", "-i", dir / "short.csv", "-c", "ean", "--template", "L7160"},
+         2,
+         "no column 'ean' in the header",
+         "no such column"},
+        {{"-t", "Code128B", "-v", "1", "-c", "sku", "--template", "L7160"},
+         2,
+         "--column names a column",
+         "a column without a file"},
         {{"-t", "Code128B", "--template", "L7160"}, 2, "exactly one of", "no values"},
         {{"-t", "Code128B", "-v", "1", "--series", "1:2", "--template", "L7160"},
          2,

@@ -109,13 +109,13 @@ TEST(LabelPicture, RefusesWhatNoPrinterCanDraw) {
 TEST(LabelRun, RefusesRunsWithoutLabelsOrBeyondTheLimit) {
     const LabelTemplate& l7160 = builtInTemplates().front();
     const LabelPicture picture = labelPictureFor(design(), {0.33, 300});
-    EXPECT_EQ(messageOf([&] { planLabelRun(picture, {}, l7160, 0); }),
+    EXPECT_EQ(messageOf([&] { planLabelRun(picture, std::vector<std::string>{}, l7160, 0); }),
               "there are no values to put on labels");
     const std::vector<std::string> tooMany(std::size_t(kMaxLabels) + 1, "1");
     EXPECT_EQ(messageOf([&] { planLabelRun(picture, tooMany, l7160, 0); }),
               "a run has at most 100000 labels, not 100001");
     EXPECT_EQ(messageOf([&] {
-                  planLabelRun(picture, {"1"}, l7160, 0, {25, 0, 1});
+                  planLabelRun(picture, std::vector<std::string>{"1"}, l7160, 0, {25, 0, 1});
               }),
               "the offset must be from -20 to 20 mm each way, not 25 x 0 mm");
 }
