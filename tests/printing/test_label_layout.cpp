@@ -358,3 +358,23 @@ TEST_F(LabelLayoutTest, ABadTemplateFileIsNamedAndTheBuiltInOnesStay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printer's own 203 dots an inch, from its calibration: an X-dimension
+// of 0.1 mm is 0.8 dots there, drawn as 1 dot, and the window says so.
+TEST_F(LabelLayoutTest, AModuleFarFromItsDotsIsLaidOutWithAWarning) {
+    writeFile(folder / "HalvexPrinters.ini", "[Print to PDF]\nresolution = 203 dpi\n");
+    auto window = openWindow(picture(bcCode128B, "W"));
+    LabelContents contents;
+    contents.xDimension = 0.1;
+    window->labelLayout->setContents(contents);
+    chooseLayout(*window, QStringLiteral("L7160"));
+    EXPECT_EQ(
+        desktop.messages,
+        std::vector<std::string>{"the X-dimension 0.1 mm becomes 1 dot at 203 dpi, 0.1251 mm: 25.1 % wider"});
+    ASSERT_EQ(window->GmPreview1->Document().Page(1).items.size(), 1u) << "laid out all the same";
+    EXPECT_EQ(std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items[0]).inputs.modul, 1);
+}
+
+}  // namespace
