@@ -1,5 +1,8 @@
 // halvex-barcode: the command-line front end over the barcode engine.
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <sstream>
@@ -31,9 +34,32 @@ const CLI::App& commandInUse(const CLI::App& app) {
     return app;
 }
 
-}  // namespace
+// Flushes and closes standard output, so that a full disk or a closed pipe
+// is an error and not a success.  False, having said so on standard error,
+// when not all of it was written.
+bool closeStandardOutput() {
+    errno = 0;
+    bool failed = !std::cout.flush();
+    failed = std::fflush(stdout) != 0 || failed;
+    failed = std::ferror(stdout) != 0 || failed;
+    int error = errno;
+    // A standard output closed from the start, with nothing written to it,
+    // loses nothing.
+    if (std::fclose(stdout) != 0 && (failed || errno != EBADF)) {
+        if (!failed)
+            error = errno;
+        failed = true;
+    }
+    if (!failed)
+        return true;
+    std::cerr << "halvex-barcode: cannot write to standard output";
+    if (error != 0)
+        std::cerr << ": " << std::strerror(error);
+    std::cerr << '\n';
+    return false;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app{"Make barcode pictures from the command line: one with `render`, thousands with `batch`.",
                  "halvex-barcode"};
     app.footer("\nRun 'halvex-barcode COMMAND --help' for the options of a command.\n"
@@ -62,5 +88,14 @@ int main(int argc, char** argv) {
         std::cerr << "halvex-barcode: " << e.what() << '\n';
         return 1;
     }
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int exitCode = run(argc, argv);
+    if (!closeStandardOutput())
+        return exitCode == 0 ? 1 : exitCode;
     return exitCode;
 }

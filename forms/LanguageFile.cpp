@@ -141,6 +141,10 @@ bool LanguageFile::save(const std::filesystem::path& path) const {
     std::string out;
     if (m_ini->ini.Save(out) < 0)
         return false;
+    // A file bigger than load() takes would be ignored at the next start
+    // and never written again: keep the old one instead.
+    if (out.size() > LanguageFileMaxSize)
+        return false;
     // A value the INI syntax cannot carry (such as a line that ends a
     // multi-line value) would come back changed: keep the old file then.
     if (!writesFaithfully(out))

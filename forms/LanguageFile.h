@@ -55,7 +55,8 @@ public:
     // Whether text, read back, gives the very contents of this file.
     bool writesFaithfully(const std::string& text) const;
     // Writes the file atomically; false, with the old file untouched, when
-    // it cannot be written or would not read back as it stands.
+    // it cannot be written, would not read back as it stands, or would be
+    // bigger than load() reads.
     bool save(const std::filesystem::path& path) const;
 
 private:

@@ -14,5 +14,5 @@ PrinterCalibrations readCalibrationFile(const std::filesystem::path& path) {
 void writeCalibrationFile(const std::filesystem::path& path, const PrinterCalibrations& calibrations) {
     std::string why;
     if (!writeFileAtomically(path, calibrations.text(), &why))
-        throw SheetError("the printer calibration was not saved: " + why);
+        throw SheetError("the printer calibration was not saved: " + path.string() + ": " + why);
 }

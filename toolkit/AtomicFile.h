@@ -1,9 +1,18 @@
 #pragma once
-// Whole-file reading and writing for the small files the program keeps
-// (settings, language file).  Reads are bounded and never block on a
-// special file; writes go to a temporary file in the same folder that is
-// flushed and then renamed over the old file, so a crash or a full disk
-// leaves either the old file or the new one, never a half-written one.
+// Whole-file reading and writing.  Reads are bounded and never block on a
+// special file.  Writes, for the settings file, the language file and every
+// picture, all take one way: the new bytes go to an anonymous file in the
+// same folder, which is flushed and only then given the file's name, so a
+// crash, a full disk or a kill leaves either the old file or the new one,
+// never a half-written one, and no temporary file behind.
+//
+// Links on the way are followed only where the kernel's protected_symlinks
+// rule would follow them, whatever the system's setting: a link that
+// another user made in a shared folder (sticky and world-writable, as /tmp)
+// is refused, as is another user's file with a second name there.  A
+// replaced file keeps its owner, group and mode.  Where the folder takes no
+// new file but the file itself may be written, or where the caller could not
+// keep the file's owner, the file is written over where it is.
 
 #include <cstddef>
 #include <filesystem>
@@ -22,12 +31,10 @@ struct FileReadResult {
 // a folder, a device, a pipe or a read error gives Unreadable.
 FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t maxBytes);
 
-// Replaces the file at path with bytes.  Returns false, leaving any old
-// file untouched, when the folder cannot take a new file, the old file is
-// not writable, or any write fails; errorText then says why.  A symbolic
-// link is followed, so the file it points to is the one replaced.  A new
-// file gets the usual permissions (0666 less the umask), a replaced one
-// keeps its own.
+// Replaces the file at path with bytes, flushed to the disk.  Returns
+// false, leaving any old file untouched, when the file cannot be written
+// (see above) or any write fails; errorText then says why.  A new file gets
+// the usual permissions (0666 less the umask).
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* errorText = nullptr);
 
@@ -51,8 +58,7 @@ private:
 // never leaves a half-written one under a target's name).
 enum class Durability { Flushed, Unflushed };
 
-// Replaces `path` with `bytes` through a temporary file in the same folder.
-// A symbolic link is followed; a read-only target or one that is not a
-// regular file is refused.  Throws FileWriteError.
+// Replaces `path` with `bytes` as writeFileAtomically does.  Throws
+// FileWriteError.
 void replaceFile(const std::string& path, std::string_view bytes,
                  Durability durability = Durability::Flushed);

@@ -224,6 +224,8 @@ TEST_F(OutputTest, AFileThatCannotBeCreatedIsReportedAndTheOldOneKept) {
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::create_directory(dir / "shut");
     writeFile(dir / "shut" / "label.bmp", old);
+    fs::permissions(dir / "shut" / "label.bmp", fs::perms::owner_read);
+    writeFile(dir / "shut" / "open.bmp", old);
     fs::permissions(dir / "shut", fs::perms::owner_read | fs::perms::owner_exec);
     fs::create_directory(dir / "folder.bmp");
     writeFile(dir / "folder.bmp" / "inside", old);
@@ -234,7 +236,9 @@ TEST_F(OutputTest, AFileThatCannotBeCreatedIsReportedAndTheOldOneKept) {
         const char* comment;
     } cases[] = {
         {dir / "locked.jpg", dir / "locked.jpg", "a read-only file is not replaced"},
-        {dir / "shut" / "label.bmp", dir / "shut" / "label.bmp", "a write-protected folder"},
+        {dir / "shut" / "label.bmp", dir / "shut" / "label.bmp",
+         "a read-only file in a write-protected folder"},
+        {dir / "shut" / "new.bmp", {}, "a new file in a write-protected folder"},
         {dir / "folder.bmp", dir / "folder.bmp" / "inside", "a folder of that name"},
         {dir / "missing" / "label.jpg", {}, "a folder that does not exist"},
     };
@@ -260,6 +264,12 @@ TEST_F(OutputTest, AFileThatCannotBeCreatedIsReportedAndTheOldOneKept) {
         }
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    // A writable file in a write-protected folder is written where it is.
+    save(form, dir / "shut" / "open.bmp");
+    EXPECT_EQ(desktop.errors.size(), 1u) << "no new error";
+    EXPECT_EQ(QImage(q(dir / "shut" / "open.bmp")).size(), form.Picture().size());
+    EXPECT_EQ(entries(dir / "shut"), (std::set<std::string>{"label.bmp", "open.bmp"}));
 
     // A writable old file is replaced by a whole new picture.
     writeFile(dir / "old.jpg", old);

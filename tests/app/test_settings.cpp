@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -72,6 +73,15 @@ std::string fontBytes(const Font& f) {
 
 std::string designFile(const Record& r) {
     return recordBytes(r) + fontBytes({}) + fontBytes({}) + fontBytes({});
+}
+
+// Saves controls to path from a fresh store after a gather, as the close
+// handler does.
+bool saveTo(const std::filesystem::path& path, const FakeControls& controls) {
+    SettingsStore store(path);
+    FakeDesktop desktop;
+    store.GatherSettings(controls, desktop);
+    return store.SaveSettings(controls);
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -390,19 +400,68 @@ TEST_F(SettingsFileTest, DamagedNumbersAreAppliedAsStored) {
     EXPECT_EQ(controls.height, "-5");
 }
 
-TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileWhole) {
+TEST_F(SettingsFileTest, AWritableFileInAReadOnlyFolderIsSavedAndAFailedSaveLosesNothing) {
     if (rerunAsNobody())
         return;
     const std::string old = designFile({.heightMM = 9, .value = "KEEP"});
     std::filesystem::create_directory(dir / "ro");
     writeFile(dir / "ro" / SettingsFileName, old);
+    writeFile(dir / "ro" / "locked.cfg", old);
+    std::filesystem::permissions(dir / "ro" / "locked.cfg", std::filesystem::perms(0444));
     std::filesystem::permissions(dir / "ro", std::filesystem::perms(0555));
     FakeControls controls;
-    controls.value = "LOST";
-    SettingsStore store(dir / "ro" / SettingsFileName);
-    EXPECT_FALSE(store.SaveSettings(controls));
-    // A file in place of the folder.
-    SettingsStore nowhere(dir / "ro" / SettingsFileName / "x");
-    EXPECT_FALSE(nowhere.SaveSettings(controls));
-    EXPECT_EQ(readFile(dir / "ro" / SettingsFileName), old);
+    controls.value = "SAVED";
+
+    // The folder takes no new file, but the file itself may be written.
+    EXPECT_TRUE(saveTo(dir / "ro" / SettingsFileName, controls));
+    FakeControls reread;
+    EXPECT_TRUE(SettingsStore(dir / "ro" / SettingsFileName).LoadSettings(reread));
+    EXPECT_EQ(reread.value, "SAVED");
+
+    // Nothing may be written: a read-only file there, a file in place of the folder.
+    EXPECT_FALSE(saveTo(dir / "ro" / "locked.cfg", controls));
+    EXPECT_EQ(readFile(dir / "ro" / "locked.cfg"), old);
+    EXPECT_FALSE(saveTo(dir / "ro" / SettingsFileName / "x", controls));
+}
+
+TEST_F(SettingsFileTest, AUsersOwnLinkedSettingsFileIsWrittenThrough) {
+    // The settings file kept elsewhere, linked from a shared folder (sticky
+    // and world-writable, as /tmp is) that the user made.
+    std::filesystem::create_directory(dir / "shared");
+    std::filesystem::permissions(dir / "shared", std::filesystem::perms(01777));
+    std::filesystem::create_directory(dir / "kept");
+    const std::string old = designFile({.heightMM = 9, .value = "KEEP"});
+    writeFile(dir / "kept" / SettingsFileName, old);
+    std::filesystem::create_symlink("../kept/" + std::string(SettingsFileName),
+                                    dir / "shared" / SettingsFileName);
+    FakeControls controls;
+    controls.value = "THROUGH";
+    EXPECT_TRUE(saveTo(dir / "shared" / SettingsFileName, controls));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "shared" / SettingsFileName));
+    FakeControls reread;
+    EXPECT_TRUE(SettingsStore(dir / "kept" / SettingsFileName).LoadSettings(reread));
+    EXPECT_EQ(reread.value, "THROUGH");
+}
+
+TEST_F(SettingsFileTest, RootClosingOverAUsersSettingsFileLeavesItTheUsers) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user's needs root to make";
+    writeFile(file, designFile({.heightMM = 9, .value = "KEEP"}));
+    ASSERT_EQ(::chown(dir.path().c_str(), NobodyId, NogroupId), 0);
+    ASSERT_EQ(::chown(file.c_str(), NobodyId, NogroupId), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    FakeControls controls;
+    controls.value = "ROOTS";
+    EXPECT_TRUE(saveTo(file, controls));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, NobodyId);
+    EXPECT_EQ(info.st_gid, NogroupId);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    // The user's own next save still works.
+    controls.value = "USERS";
+    EXPECT_TRUE(asNobody([&] { return saveTo(file, controls); }));
+    FakeControls reread;
+    EXPECT_TRUE(SettingsStore(file).LoadSettings(reread));
+    EXPECT_EQ(reread.value, "USERS");
 }

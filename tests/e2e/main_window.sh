@@ -11,7 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 if [[ -z "${HALVEX_E2E_INSIDE:-}" ]]; then
     unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
     export HALVEX_E2E_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/main_window.sh" "$@"
+    exec bash "$here/with_xvfb.sh" bash "$here/main_window.sh" "$@"
 fi
 
 work="$(mktemp -d)"

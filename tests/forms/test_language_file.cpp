@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../support/TempDir.h"
 #include "LanguageFile.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Contents = LanguageFile::Contents;
 
 Contents contentsOf(const std::string& text) {
@@ -84,4 +87,31 @@ TEST(LanguageFile, AFileThatWouldNotReadBackIsNotWritten) {
     file.setValue("PrintPreviewForm", "uFirst", "&First");
     EXPECT_FALSE(file.save(dir / "x.INI"));
     EXPECT_EQ(readFile(dir / "x.INI"), text);
+}
+
+TEST(LanguageFile, NeverWritesAFileItWouldRefuseToRead) {
+    // A translation whose saved text is three bytes under the read limit.
+    LanguageFile grown;
+    grown.loadText("[BarCodeForm]\nexitButton=Quit\n[Notes]\npad=\n");
+    grown.setValue("Notes", "pad", std::string(LanguageFileMaxSize - 3 - grown.text().size(), 'x'));
+    const std::string under = grown.text();
+    ASSERT_EQ(under.size(), LanguageFileMaxSize - 3);
+    TempDir dir;
+    writeFile(dir / "x.INI", under);
+    LanguageFile file;
+    ASSERT_EQ(file.load(dir / "x.INI"), LanguageFile::LoadStatus::Loaded);
+
+    // Three bytes more reach the limit exactly: still a file it reads.
+    file.setValue("BarCodeForm", "exitButton", "Quit!!!");
+    ASSERT_TRUE(file.save(dir / "x.INI"));
+    ASSERT_EQ(fs::file_size(dir / "x.INI"), LanguageFileMaxSize);
+    LanguageFile reread;
+    ASSERT_EQ(reread.load(dir / "x.INI"), LanguageFile::LoadStatus::Loaded);
+    EXPECT_EQ(reread.value("BarCodeForm", "exitButton"), "Quit!!!");
+
+    // One byte past it would be a file it refuses: not written, the old one whole.
+    const std::string atLimit = readFile(dir / "x.INI");
+    file.setValue("BarCodeForm", "exitButton", "Quit!!!!");
+    EXPECT_FALSE(file.save(dir / "x.INI"));
+    EXPECT_TRUE(readFile(dir / "x.INI") == atLimit) << "the old file changed";
 }

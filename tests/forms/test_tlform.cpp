@@ -263,7 +263,10 @@ TEST_F(CaptionTest, AnUnwritableFileNeverStopsTheWindowAndLosesNothing) {
     const std::string hand = "[Mine]\nkeep=this\n";
     fs::create_directory(dir / "ro");
     const fs::path inReadOnly = dir / "ro" / "HalvexBarcode.INI";
+    const fs::path writable = dir / "ro" / "Writable.INI";
     writeFile(inReadOnly, hand);
+    fs::permissions(inReadOnly, fs::perms(0444));
+    writeFile(writable, hand);
     fs::permissions(dir / "ro", fs::perms(0555));
     writeFile(dir / "plain", "x");
 
@@ -272,7 +275,8 @@ TEST_F(CaptionTest, AnUnwritableFileNeverStopsTheWindowAndLosesNothing) {
         const char* note;
     };
     const Case cases[] = {
-        {inReadOnly, "read-only folder"},
+        {inReadOnly, "a read-only file in a read-only folder"},
+        {dir / "ro" / "New.INI", "a new file in a read-only folder"},
         {dir / "plain" / "HalvexBarcode.INI", "no folder can be made there"},
     };
     for (const Case& c : cases) {
@@ -285,6 +289,13 @@ TEST_F(CaptionTest, AnUnwritableFileNeverStopsTheWindowAndLosesNothing) {
         EXPECT_TRUE(child.isNull());  // destroyed with its window
     }
     EXPECT_EQ(readFile(inReadOnly), hand);
+
+    // A writable file in the read-only folder is written where it is.
+    TLForm::setLanguageFilePath(writable);
+    EXPECT_TRUE(PrintPreviewTestForm().SaveCaptions());
+    const std::string saved = readFile(writable);
+    EXPECT_EQ(saved.rfind(hand, 0), 0u) << saved;
+    EXPECT_NE(saved.find("[PrintPreviewForm]"), std::string::npos) << saved;
 }
 
 TEST_F(CaptionTest, AFileThatCannotBeReadIsNotWrittenOver) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "TempDir.h"
@@ -55,4 +57,26 @@ inline bool rerunAsNobody() {
     // A filter that selects nothing passes too: make sure the test ran.
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     return true;
+}
+
+// The user and group id of `nobody` and `nogroup`.
+inline constexpr uid_t NobodyId = 65534;
+inline constexpr gid_t NogroupId = 65534;
+
+// Runs `part` in a child process as `nobody` and tells whether it returned
+// true: another user's part in a test, such as a link planted in a shared
+// folder.  Only root can become another user; as anyone else this is false.
+inline bool asNobody(const std::function<bool()>& part) {
+    if (::geteuid() != 0)
+        return false;
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool done =
+            ::setgroups(0, nullptr) == 0 && ::setgid(NogroupId) == 0 && ::setuid(NobodyId) == 0 && part();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }

@@ -2,26 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "AsNobody.h"
 #include "AtomicFile.h"
+#include "AtomicFileTestHook.h"
 #include "TempDir.h"
+#include "Writers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> folderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t modeOf(const fs::path& path) {
     struct stat info {};
@@ -76,26 +78,245 @@ TEST(AtomicFile, FailsWithoutTouchingAnythingWhenTheFolderCannotTakeAFile) {
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"folder.cfg", "plain"}));
 }
 
-TEST(AtomicFile, LeavesTheOldFileInAReadOnlyFolder) {
+TEST(AtomicFile, WritesAWritableFileInPlaceWhenItsFolderTakesNoNewFile) {
     if (rerunAsNobody())
         return;
-    TempDir dir;
-    fs::create_directory(dir / "ro");
-    writeFile(dir / "ro" / "keep.cfg", "precious");
-    fs::permissions(dir / "ro", fs::perms(0555));
-    EXPECT_FALSE(writeFileAtomically(dir / "ro" / "keep.cfg", "new"));
-    EXPECT_EQ(readFile(dir / "ro" / "keep.cfg"), "precious");
-    EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"keep.cfg"});
+    // The file may be written but its folder takes no new name: the file is
+    // written over where it is, shorter or longer than before, and nothing
+    // else appears in the folder.
+    for (const Writer& writer : allWriters()) {
+        for (const std::string& bytes : {std::string("new"), std::string(5000, 'n')}) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + std::to_string(bytes.size()) + " bytes");
+            TempDir dir;
+            fs::create_directory(dir / "ro");
+            writeFile(dir / "ro" / "keep.cfg", "the old content, 40 bytes long.........");
+            const ino_t inode = linkInfo(dir / "ro" / "keep.cfg").st_ino;
+            fs::permissions(dir / "ro", fs::perms(0555));
+            EXPECT_EQ(writer.write(dir / "ro" / "keep.cfg", bytes), std::nullopt);
+            EXPECT_TRUE(readFile(dir / "ro" / "keep.cfg") == bytes) << "the new bytes, no more, no less";
+            EXPECT_EQ(linkInfo(dir / "ro" / "keep.cfg").st_ino, inode) << "the same file, written over";
+            EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"keep.cfg"});
+        }
+    }
 }
 
 TEST(AtomicFile, RefusesToReplaceAReadOnlyFile) {
     if (rerunAsNobody())
         return;
+    for (const Writer& writer : allWriters()) {
+        for (const bool folderReadOnly : {false, true}) {
+            SCOPED_TRACE(std::string(writer.name) + (folderReadOnly ? ", read-only folder" : ""));
+            TempDir dir;
+            writeFile(dir / "ro.cfg", "precious");
+            fs::permissions(dir / "ro.cfg", fs::perms(0444));
+            if (folderReadOnly)
+                fs::permissions(dir.path(), fs::perms(0555));
+            EXPECT_EQ(writer.write(dir / "ro.cfg", "new"), std::string("Permission denied"));
+            EXPECT_EQ(readFile(dir / "ro.cfg"), "precious");
+            EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"ro.cfg"});
+        }
+    }
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsOwnerGroupAndMode) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user's needs root to make; the mode alone is checked by "
+                        "ReplacesAFileAndKeepsItsPermissions";
+    for (const Writer& writer : allWriters()) {
+        SCOPED_TRACE(writer.name);
+        // Root writes over a user's file: it stays the user's.
+        TempDir dir;
+        writeFile(dir / "user.cfg", "the user's");
+        ASSERT_EQ(::chown((dir / "user.cfg").c_str(), NobodyId, NogroupId), 0);
+        ASSERT_EQ(::chmod((dir / "user.cfg").c_str(), 0640), 0);
+        EXPECT_EQ(writer.write(dir / "user.cfg", "root's save"), std::nullopt);
+        EXPECT_EQ(readFile(dir / "user.cfg"), "root's save");
+        struct stat info = linkInfo(dir / "user.cfg");
+        EXPECT_EQ(info.st_uid, NobodyId);
+        EXPECT_EQ(info.st_gid, NogroupId);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+        // A user writes over root's file that anyone may write, in a folder
+        // the user may write: a new file would be the user's, so the old one
+        // is written over instead and stays root's.
+        TempDir shared;
+        ASSERT_EQ(::chmod(shared.path().c_str(), 0777), 0);
+        writeFile(shared / "root.cfg", "root's");
+        ASSERT_EQ(::chmod((shared / "root.cfg").c_str(), 0666), 0);
+        EXPECT_TRUE(asNobody([&] { return !writer.write(shared / "root.cfg", "the user's save"); }));
+        EXPECT_EQ(readFile(shared / "root.cfg"), "the user's save");
+        info = linkInfo(shared / "root.cfg");
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(info.st_gid, 0u);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(folderEntries(shared.path()), std::vector<std::string>{"root.cfg"});
+    }
+}
+
+TEST(AtomicFile, RefusesWhatIsNotARegularFileAndSaysWhatItIs) {
     TempDir dir;
-    writeFile(dir / "ro.cfg", "precious");
-    fs::permissions(dir / "ro.cfg", fs::perms(0444));
-    EXPECT_FALSE(writeFileAtomically(dir / "ro.cfg", "new"));
-    EXPECT_EQ(readFile(dir / "ro.cfg"), "precious");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0644), 0);  // no reader: opening it to write would block
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket.png").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A device: as root one made here (the null device's numbers), else the
+    // system's, which no one but root could replace anyway.
+    const fs::path device = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                                ? dir / "null"
+                                : fs::path("/dev/null");
+    fs::create_symlink(device, dir / "device.png");
+    fs::create_directory(dir / "folder.png");
+    const std::vector<std::string> before = folderEntries(dir.path());
+
+    // The message names the file as it was given and says what it is.
+    const struct {
+        const char* name;
+        const char* what;
+    } cases[] = {
+        {"pipe.png", " is a named pipe (FIFO), not a regular file"},
+        {"socket.png", " is a socket, not a regular file"},
+        {"device.png", " is a symbolic link to a character device, not a regular file"},
+    };
+    for (const Writer& writer : allWriters()) {
+        SCOPED_TRACE(writer.name);
+        for (const auto& c : cases)
+            EXPECT_EQ(writer.write(dir / c.name, "bytes"), (dir / c.name).string() + c.what);
+        EXPECT_EQ(writer.write(dir / "folder.png", "bytes"), std::string("Is a directory"));
+        if (device.parent_path() == dir.path()) {
+            EXPECT_EQ(writer.write(device, "bytes"),
+                      device.string() + " is a character device, not a regular file");
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.png"));
+    EXPECT_TRUE(fs::is_socket(dir / "socket.png"));
+    EXPECT_TRUE(fs::is_character_file(device));
+    EXPECT_EQ(folderEntries(dir.path()), before);
+    ::close(socket);
+}
+
+namespace {
+
+// The writer's side of the kill test: says it is in the middle of a write,
+// then waits to be killed.
+int midWriteSignal = -1;
+void stopInTheMiddle(std::size_t written, std::size_t total) {
+    if (written < total) {
+        const char byte = 'w';
+        if (::write(midWriteSignal, &byte, 1) == 1)
+            ::pause();
+    }
+}
+
+// What the folder holds once a writer of out.png has been killed in the
+// middle of writing it; the old file, if any, is checked to be whole.
+std::vector<std::string> killedInTheMiddle(const Writer& writer, const TempDir& dir, const std::string& bytes,
+                                           std::vector<std::string>* whileWriting) {
+    int signal[2];
+    if (::pipe(signal) != 0)
+        return {"(no pipe)"};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(signal[0]);
+        midWriteSignal = signal[1];
+        setWriteProgressHook(stopInTheMiddle);
+        writer.write(dir / "out.png", bytes);
+        ::_exit(0);
+    }
+    ::close(signal[1]);
+    char byte = 0;
+    const bool stopped = ::read(signal[0], &byte, 1) == 1;
+    ::close(signal[0]);
+    EXPECT_TRUE(stopped) << "the writer finished without stopping in the middle";
+    *whileWriting = folderEntries(dir.path());
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    return folderEntries(dir.path());
+}
+
+}  // namespace
+
+TEST(AtomicFile, AWriterKilledInTheMiddleLeavesNothingBehind) {
+    const std::string bytes(8 << 20, 'p');  // eight pieces
+    for (const Writer& writer : allWriters()) {
+        for (const bool replacing : {false, true}) {
+            SCOPED_TRACE(std::string(writer.name) + (replacing ? ", over an old file" : ", a new file"));
+            TempDir dir;
+            std::vector<std::string> before;
+            if (replacing) {
+                writeFile(dir / "out.png", "the old picture");
+                before = {"out.png"};
+            }
+            std::vector<std::string> whileWriting;
+            const std::vector<std::string> after = killedInTheMiddle(writer, dir, bytes, &whileWriting);
+            if (replacing) {
+                EXPECT_EQ(readFile(dir / "out.png"), "the old picture");
+            }
+            if (!writer.namedTemporary) {
+                // Anonymous: no name at all for the unfinished file.
+                EXPECT_EQ(whileWriting, before);
+                EXPECT_EQ(after, before);
+                continue;
+            }
+            // A named temporary stays behind; the next write there removes
+            // it, as its writer is gone.
+            ASSERT_EQ(after.size(), before.size() + 1) << "the named temporary";
+            EXPECT_EQ(after.front().rfind(".out.png.", 0), 0u) << after.front();
+            ASSERT_EQ(writer.write(dir / "out.png", "new"), std::nullopt);
+            EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.png"});
+        }
+    }
+}
+
+TEST(AtomicFile, RemovesOnlyTemporariesThatAKilledWriterOfOursLeft) {
+    const pid_t gone = ::fork();  // a process id that is free now
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string self = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool hourOld;
+        bool removed;
+        const char* why;
+    } cases[] = {
+        {".label.png." + dead + ".0", false, true, "a picture's, its writer gone"},
+        {".other.png." + dead + ".3", false, true, "another picture's beside it, its writer gone"},
+        {".label.png." + self + ".7", false, false, "this process's own: another thread may be writing it"},
+        {".label.png.1.0", false, false, "its writer (process 1) is running"},
+        {".gone.png." + dead + ".0", false, false, "no gone.png beside it: not known to be ours"},
+        {".label.png." + dead + ".x", false, false, "not our naming"},
+        {"label.png." + dead + ".0", false, false, "not hidden: not our naming"},
+        {".label.png.Ab3dE9", true, true, "the old settings writer's, for this file, an hour old"},
+        {".label.png.Zz9yX8", false, false, "the same naming, but new: its writer may be at work"},
+        {".other.png.Ab3dE9", true, false, "old, but for a file not being written now"},
+        {".label.png.Ab3d", true, false, "four letters: not the old writer's naming"},
+    };
+    for (const Writer& writer : allWriters()) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        writeFile(dir / "label.png", "old");
+        writeFile(dir / "other.png", "old");
+        for (const auto& c : cases) {
+            writeFile(dir / c.name, "leftover");
+            if (c.hourOld)
+                fs::last_write_time(dir / c.name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        fs::create_directory(dir / (".label.png." + dead + ".1"));  // a folder: not a temporary
+
+        ASSERT_EQ(writer.write(dir / "label.png", "new"), std::nullopt);
+        for (const auto& c : cases)
+            EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name << ": " << c.why;
+        EXPECT_TRUE(fs::is_directory(dir / (".label.png." + dead + ".1")));
+        EXPECT_EQ(readFile(dir / "other.png"), "old");
+    }
 }
 
 TEST(ReadFileBounded, TellsMissingFromUnreadableAndStopsAtTheBound) {

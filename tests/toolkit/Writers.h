@@ -1,0 +1,89 @@
+#pragma once
+// The program's ways of writing a whole file, behind one call, so that each
+// rule about files is checked for every one of them: the settings and
+// language files (writeFileAtomically), a picture saved from the window or
+// by `render` (replaceFile, flushed) and a picture of a batch (unflushed),
+// each also as on a file system without anonymous files.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "AtomicFileTestHook.h"
+
+struct Writer {
+    const char* name;
+    std::optional<std::string> (*call)(const std::filesystem::path& path, const std::string& bytes);
+    // As on a file system without anonymous files: a named temporary.
+    bool namedTemporary = false;
+
+    // Writes bytes to path; nullopt when done, else the reason given.
+    std::optional<std::string> write(const std::filesystem::path& path, const std::string& bytes) const {
+        setAnonymousFilesEnabled(!namedTemporary);
+        std::optional<std::string> outcome = call(path, bytes);
+        setAnonymousFilesEnabled(true);
+        return outcome;
+    }
+};
+
+namespace writers {
+
+inline std::optional<std::string> settingsOrLanguageFile(const std::filesystem::path& path,
+                                                         const std::string& bytes) {
+    std::string why;
+    if (writeFileAtomically(path, bytes, &why))
+        return std::nullopt;
+    return why.empty() ? std::string("(no reason given)") : why;
+}
+
+inline std::optional<std::string> picture(const std::filesystem::path& path, const std::string& bytes) {
+    try {
+        replaceFile(path.string(), bytes, Durability::Flushed);
+    } catch (const FileWriteError& e) {
+        return e.reason();
+    }
+    return std::nullopt;
+}
+
+inline std::optional<std::string> batchPicture(const std::filesystem::path& path, const std::string& bytes) {
+    try {
+        replaceFile(path.string(), bytes, Durability::Unflushed);
+    } catch (const FileWriteError& e) {
+        return e.reason();
+    }
+    return std::nullopt;
+}
+
+}  // namespace writers
+
+inline const std::vector<Writer>& allWriters() {
+    static const std::vector<Writer> writers = {
+        {"settings and language file", writers::settingsOrLanguageFile},
+        {"picture, flushed", writers::picture},
+        {"picture of a batch, unflushed", writers::batchPicture},
+        {"settings and language file, named temporary", writers::settingsOrLanguageFile, true},
+        {"picture, flushed, named temporary", writers::picture, true},
+        {"picture of a batch, unflushed, named temporary", writers::batchPicture, true},
+    };
+    return writers;
+}
+
+// lstat of a path, or a zeroed record when there is nothing there.
+inline struct stat linkInfo(const std::filesystem::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info;
+}
+
+inline std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}

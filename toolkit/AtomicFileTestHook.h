@@ -1,0 +1,17 @@
+#pragma once
+// For tests only: seams into the writers of AtomicFile.h.
+
+#include <cstddef>
+
+// A function called each time a writer has written another piece of a
+// file's bytes, so that a test can stop the writer in the middle of a write
+// (kill it, for instance) and look at what the folder holds then.
+using WriteProgressHook = void (*)(std::size_t written, std::size_t total);
+
+// nullptr removes the hook.
+void setWriteProgressHook(WriteProgressHook hook);
+
+// false makes the writers take the way they take on a file system without
+// anonymous files (a named temporary beside the file), so that it can be
+// tested on one that has them.
+void setAnonymousFilesEnabled(bool enabled);
