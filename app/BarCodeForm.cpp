@@ -160,6 +160,7 @@ void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPictur
     barcode.SetText(composed.encoding.text);
     image->resize(picture.size());
     image->SetPicture(std::move(picture));
+    m_pictureInputs = inputs;
 
     ScanSubject subject;
     subject.symbology = inputs.symbology;

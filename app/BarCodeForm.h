@@ -49,6 +49,8 @@ public:
 
     // The last picture composed by a successful preview; null before one.
     const QImage& Picture() const { return image->Picture(); }
+    // The inputs that composed it, for printing it as shapes; none before.
+    const std::optional<PictureInputs>& PictureInputsUsed() const { return m_pictureInputs; }
     TKelBarcode& Barcode() { return barcode; }
     // Whether the last successful preview's symbol scans, as the line under
     // the picture tells it.
@@ -148,4 +150,5 @@ private:
     TFont m_fonts[3];
     bool m_closed = false;
     ScanResult m_scanCheck;
+    std::optional<PictureInputs> m_pictureInputs;
 };

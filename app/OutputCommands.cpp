@@ -98,12 +98,22 @@ void TBarCodeForm::helpButtonClick() {
 }
 
 void TBarCodeForm::printButtonClick() {
-    if (Picture().isNull()) {
+    if (Picture().isNull() || !m_pictureInputs) {
         m_desktop.showMessage(NoPictureToPrint);
         return;
     }
     TPrintPreviewForm preview(m_desktop, this);
-    preview.GmPreview1->GetCanvas()->Draw(PrintLeftMM, PrintTopMM, Picture(), 1.0, gmMillimeters);
+    // The picture goes to the page as its composition's shapes, at the
+    // size an image of it would have there (96 pixels an inch): the printer
+    // gets exact bars, not pixels to resample.
+    try {
+        preview.GmPreview1->GetCanvas()->DrawComposed(PrintLeftMM, PrintTopMM, *m_pictureInputs,
+                                                      GmPicturePixelsPerInch, gmMillimeters);
+    } catch (const std::exception& error) {
+        m_desktop.showError(error.what());
+        return;
+    }
+    preview.setLabelPicture(*m_pictureInputs);
     m_desktop.execModal(preview);
 }
 

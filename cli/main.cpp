@@ -70,6 +70,7 @@ int run(int argc, char** argv) {
     addTypesCommand(app, exitCode);
     addRenderCommand(app, exitCode);
     addBatchCommand(app, exitCode);
+    addSheetCommand(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

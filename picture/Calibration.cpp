@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DotGrid.h"
 #include "Length.h"
 #include "SectionFile.h"
 #include "SheetError.h"
@@ -13,7 +14,7 @@ namespace {
 // finer than any printer, and what the file writes.
 Calibration rounded(const Calibration& c) {
     return {std::nearbyint(c.offsetX * 1e3) / 1e3, std::nearbyint(c.offsetY * 1e3) / 1e3,
-            std::nearbyint(c.scale * 1e6) / 1e6};
+            std::nearbyint(c.scale * 1e6) / 1e6, c.dpi};
 }
 
 std::optional<std::string> printerNameProblem(std::string_view name) {
@@ -41,6 +42,9 @@ std::optional<std::string> findCalibrationProblem(const Calibration& c) {
     if (!(c.scale >= kMinCalibrationScale && c.scale <= kMaxCalibrationScale))
         return "the scale must be from " + formatFigure(kMinCalibrationScale, 2) + " to " +
                formatFigure(kMaxCalibrationScale, 2) + ", not " + formatFigure(c.scale, 6);
+    if (c.dpi != 0 && (c.dpi < kMinPrinterDpi || c.dpi > kMaxPrinterDpi))
+        return "the resolution must be from " + std::to_string(kMinPrinterDpi) + " to " +
+               std::to_string(kMaxPrinterDpi) + " dpi, not " + std::to_string(c.dpi);
     return std::nullopt;
 }
 
@@ -62,15 +66,22 @@ PrinterCalibrations PrinterCalibrations::parse(std::string_view text, std::strin
                                        std::to_string(sections[j].line));
         Calibration calibration;
         for (const auto& entry : section.entries) {
-            if (entry.key != "offset" && entry.key != "scale")
-                fail(entry.line, "unknown key '" + entry.key + "'; a printer takes offset and scale");
+            if (entry.key != "offset" && entry.key != "scale" && entry.key != "resolution")
+                fail(entry.line,
+                     "unknown key '" + entry.key + "'; a printer takes offset, scale and resolution");
             try {
                 if (entry.key == "offset") {
                     const LengthPair offset = parseLengthPair(entry.value, true);
                     calibration.offsetX = offset.first;
                     calibration.offsetY = offset.second;
-                } else {
+                } else if (entry.key == "scale") {
                     calibration.scale = parseFigure(entry.value, false);
+                } else {
+                    std::string_view figure = entry.value;
+                    if (figure.size() > 3 && figure.substr(figure.size() - 3) == "dpi")
+                        figure = figure.substr(0, figure.find_last_not_of(" \t", figure.size() - 4) + 1);
+                    calibration.dpi =
+                        parseWholeNumber(figure, kMinPrinterDpi, kMaxPrinterDpi, "the resolution");
                 }
             } catch (const SheetError& error) {
                 fail(entry.line, error.what());
@@ -88,7 +99,8 @@ std::string PrinterCalibrations::text() const {
     std::string text = "# Printer calibration of Halvex Barcode: offsets in mm, scale as a factor\n";
     for (const auto& [printer, c] : m_entries)
         text += "\n[" + printer + "]\noffset = " + formatFigure(c.offsetX, 3) + " x " +
-                formatFigure(c.offsetY, 3) + " mm\nscale = " + formatFigure(c.scale, 6) + "\n";
+                formatFigure(c.offsetY, 3) + " mm\nscale = " + formatFigure(c.scale, 6) + "\n" +
+                (c.dpi != 0 ? "resolution = " + std::to_string(c.dpi) + " dpi\n" : std::string());
     return text;
 }
 

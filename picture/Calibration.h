@@ -2,17 +2,22 @@
 // Printer calibration: where a printer actually puts what it is sent.  An
 // offset moves everything by (x, y) mm; a scale corrects a printer or
 // driver that prints a little too large or too small (0.99: it printed 1 %
-// too large).  Both are kept per printer name in a file of their own:
+// too large); the resolution is the printer's own dots an inch, which the
+// print system does not tell (it paints every page at 1200), so that the
+// bars can go on the dots the printer really has.  All are kept per
+// printer name in a file of their own:
 //
 //   # Printer calibration: offsets in mm, scale as a factor
 //   [Brother QL-800]
 //   offset = 0.4 x -0.25 mm
 //   scale = 0.995
+//   resolution = 300 dpi
 //
 // the section file of SectionFile.h, one section a printer named as the
 // printer list names it (case matters).  offset is a pair of lengths
-// (mm or in, each may be negative), scale a plain figure; either may be
-// left out (no offset, scale 1).  The file is the program's: it is written
+// (mm or in, each may be negative), scale a plain figure, resolution a
+// whole number of dots an inch ("dpi" after it may be left out); any may
+// be left out (no offset, scale 1, resolution not known).  The file is the program's: it is written
 // whole, in this form, without the user's comments.
 
 #include <optional>
@@ -33,13 +38,15 @@ struct Calibration {
     double offsetX = 0;  // mm, to the right
     double offsetY = 0;  // mm, down
     double scale = 1;
+    int dpi = 0;  // the printer's own resolution; 0 when not known
 
     bool operator==(const Calibration&) const = default;
 };
 
 // What is wrong with a calibration, if anything: an offset beyond
-// kMaxCalibrationOffset or a scale outside kMinCalibrationScale to
-// kMaxCalibrationScale.
+// kMaxCalibrationOffset, a scale outside kMinCalibrationScale to
+// kMaxCalibrationScale, or a resolution (other than 0) that is not one of a
+// printer (DotGrid.h).
 std::optional<std::string> findCalibrationProblem(const Calibration& calibration);
 
 // The rectangle moved by the offset, then scaled about the page's

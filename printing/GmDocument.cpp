@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "PagePicture.h"
+
 double GmMillimetersPer(TGmUnit unit) {
     switch (unit) {
     case gmInches: return 25.4;
@@ -60,6 +62,12 @@ void TGmDocument::SetPaperSizeMm(QSizeF size) {
     m_paperMm = size;
 }
 
+void TGmDocument::SetPrintPaperMm(std::optional<QSizeF> size) {
+    if (size)
+        SetPaperSizeMm(*size);
+    m_printPaperMm = size;
+}
+
 namespace {
 
 // A copy of `font` whose size on this painter's device is its point size on
@@ -81,11 +89,18 @@ void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, 
     const TGmPage& page = Page(number);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A picture that does go as an image is packed without loss: a PDF
+    // writer would otherwise pick JPEG, which smears every bar edge.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     for (const TGmItem& item : page.items) {
         if (const auto* picture = std::get_if<TGmPictureItem>(&item)) {
             const QRectF target(picture->xMm * pixelsPerMm, picture->yMm * pixelsPerMm,
                                 picture->wMm * pixelsPerMm, picture->hMm * pixelsPerMm);
             painter.drawImage(target, picture->picture);
+        } else if (const auto* composed = std::get_if<TGmComposedItem>(&item)) {
+            drawPictureAt(painter, composed->inputs,
+                          QPointF(composed->xMm * pixelsPerMm, composed->yMm * pixelsPerMm),
+                          composed->mmPerPixel * pixelsPerMm);
         } else if (const auto* text = std::get_if<TGmTextItem>(&item)) {
             painter.setFont(fontOnDevice(text->font, painter, pixelsPerMm));
             painter.setPen(Qt::black);
@@ -150,6 +165,24 @@ void TGmCanvas::Draw(double x, double y, const QImage& picture, double scale, TG
         if (!(std::abs(mm) <= farthest))
             throw std::invalid_argument("Draw: the picture would lie more than a kilometre off the page");
     m_document.Page(m_currentPage).items.push_back(item);
+}
+
+void TGmCanvas::DrawComposed(double x, double y, const PictureInputs& inputs, double pixelsPerInch,
+                             TGmUnit unit) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw std::invalid_argument("DrawComposed: the position must be a finite number");
+    if (!std::isfinite(pixelsPerInch) || pixelsPerInch <= 0.0)
+        throw std::invalid_argument("DrawComposed: the resolution must be a positive number");
+    const PictureSize size = measurePicture(inputs);
+    const double perUnit = GmMillimetersPer(unit);
+    const double mmPerPixel = 25.4 / pixelsPerInch;
+    TGmComposedItem item{
+        x * perUnit, y * perUnit, mmPerPixel, size.width * mmPerPixel, size.height * mmPerPixel, inputs};
+    for (double mm : {item.xMm, item.yMm, item.wMm, item.hMm})
+        if (!(std::abs(mm) <= 1.0e6))
+            throw std::invalid_argument(
+                "DrawComposed: the picture would lie more than a kilometre off the page");
+    m_document.Page(m_currentPage).items.push_back(std::move(item));
 }
 
 void TGmCanvas::TextOut(double x, double y, const QString& text, const QFont& font, TGmUnit unit) {

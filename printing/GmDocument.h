@@ -9,9 +9,12 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 #include <variant>
 #include <vector>
+
+#include "Composition.h"
 
 class QPainter;
 
@@ -74,7 +77,16 @@ struct TGmTextItem {
     QString text;
     QFont font;  // its point size is taken as on paper
 };
-using TGmItem = std::variant<TGmPictureItem, TGmTextItem>;
+// A picture kept as its composition's inputs and drawn as shapes at
+// whatever resolution the page is painted, so that the printer gets bars
+// as exact rectangles rather than an image to resample.
+struct TGmComposedItem {
+    double xMm, yMm;    // top-left corner, from the paper's top-left corner
+    double mmPerPixel;  // the length of one picture pixel on paper
+    double wMm, hMm;    // size on paper
+    PictureInputs inputs;
+};
+using TGmItem = std::variant<TGmPictureItem, TGmTextItem, TGmComposedItem>;
 struct TGmPage {
     std::vector<TGmItem> items;
 };
@@ -95,6 +107,11 @@ public:
     // Paper size used for the preview, in millimetres (A4 unless set).
     QSizeF PaperSizeMm() const { return m_paperMm; }
     void SetPaperSizeMm(QSizeF size);
+    // Pages made for a paper of their own (a label sheet or roll) print on
+    // that paper; otherwise (nullopt) on the printer's own.  Setting one
+    // sets the preview's paper size too.
+    std::optional<QSizeF> PrintPaperMm() const { return m_printPaperMm; }
+    void SetPrintPaperMm(std::optional<QSizeF> size);
 
     TGmMargins& Margins() { return m_margins; }
     const TGmMargins& Margins() const { return m_margins; }
@@ -114,6 +131,7 @@ private:
 
     std::vector<TGmPage> m_pages;
     QSizeF m_paperMm{210.0, 297.0};
+    std::optional<QSizeF> m_printPaperMm;
     TGmMargins m_margins;
     TGmHeaderFooter m_header;
     TGmHeaderFooter m_footer;
@@ -130,6 +148,12 @@ public:
     // A null picture draws nothing.  Throws std::invalid_argument for a
     // position that is not finite or a scale that is not a positive number.
     void Draw(double x, double y, const QImage& picture, double scale = 1.0, TGmUnit unit = gmMillimeters);
+    // Places the picture that `inputs` compose with its top-left corner at
+    // (x, y) in `unit`, `pixelsPerInch` of its pixels an inch, drawn as
+    // shapes.  Throws EBarcodeError when the inputs make no picture, and
+    // std::invalid_argument as Draw.
+    void DrawComposed(double x, double y, const PictureInputs& inputs,
+                      double pixelsPerInch = GmPicturePixelsPerInch, TGmUnit unit = gmMillimeters);
     // Writes one line of text with its top-left corner at (x, y) in `unit`.
     void TextOut(double x, double y, const QString& text, const QFont& font, TGmUnit unit = gmMillimeters);
 

@@ -61,6 +61,13 @@ void TGmPreview::Clear() {
     emit currentPageChanged(m_currentPage);
 }
 
+void TGmPreview::SetDocument(TGmDocument document) {
+    m_document = std::move(document);
+    m_currentPage = 1;
+    relayout();
+    emit currentPageChanged(m_currentPage);
+}
+
 int TGmPreview::NewPage() {
     SetCurrentPageNum(m_document.AddPage());
     return m_currentPage;

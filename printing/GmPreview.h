@@ -27,6 +27,8 @@ public:
     void Clear();
     // Appends a blank page and makes it current; returns its number.
     int NewPage();
+    // Shows `document` in place of the one shown, from its first page.
+    void SetDocument(TGmDocument document);
 
     TGmMargins& GetMargins() { return m_document.Margins(); }
     TGmHeaderFooter& Header() { return m_document.Header(); }

@@ -30,6 +30,21 @@ void setUpSheet(QPrinter& printer, const TGmDocument& document) {
     printer.setDocName(TGmPrinter::JobTitle());
 }
 
+// Pages made for a paper of their own (a label sheet or roll) ask for it;
+// paper sizes are named upright, so a label wider than high is one turned
+// on its side.
+void setUpPaper(QPrinter& printer, const TGmDocument& document, const QPageSize& otherwise) {
+    const std::optional<QSizeF> own = document.PrintPaperMm();
+    if (!own) {
+        printer.setPageSize(otherwise);
+        return;
+    }
+    const bool landscape = own->width() > own->height();
+    printer.setPageSize(QPageSize(landscape ? own->transposed() : *own, QPageSize::Millimeter, QString(),
+                                  QPageSize::FuzzyMatch));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 }  // namespace
 
 int GmPrintRange(const TGmDocument& document, QPrinter& printer, int from, int to) {
@@ -87,6 +102,18 @@ QString TGmPrinter::PrinterName() const {
     return Printers().at(PrinterIndex());
 }
 
+int TGmPrinter::Resolution(const QString& name) const {
+    if (name == PdfPrinterName()) {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        return pdf.resolution();
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull())
+        return 0;
+    return QPrinter(info, QPrinter::HighResolution).resolution();
+}
+
 void TGmPrinter::SetPrinterIndex(int index) {
     const QStringList names = Printers();
     if (index < 0 || index >= names.size())
@@ -116,7 +143,7 @@ int TGmPrinter::Print(const TGmDocument& document, int from, int to) {
         throw EGmPrintError("The printer " + PrinterName().toStdString() + " is not installed any more");
     QPrinter printer(info, QPrinter::HighResolution);
     const QPageSize paper = info.defaultPageSize();
-    printer.setPageSize(paper.isValid() ? paper : QPageSize(QPageSize::A4));
+    setUpPaper(printer, document, paper.isValid() ? paper : QPageSize(QPageSize::A4));
     applyJobSettings(printer);
     return GmPrintRange(document, printer, from, to);
 }
@@ -140,7 +167,7 @@ int TGmPrinter::printPdf(const TGmDocument& document, int from, int to) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(partial.fileName());
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    setUpPaper(printer, document, QPageSize(QPageSize::A4));
     printer.setCreator(QStringLiteral("Halvex Barcode"));
     applyJobSettings(printer);
     const int printed = GmPrintRange(document, printer, from, to);

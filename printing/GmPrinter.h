@@ -58,6 +58,10 @@ public:
     int PrinterIndex() const;
     QString PrinterName() const;
     bool IsPdfPrinter() const { return PrinterName() == PdfPrinterName(); }
+    // The resolution, in dots per inch, at which printer `name` of
+    // Printers() is printed on: the one its pages are painted at.  0 for a
+    // printer that is not installed any more.
+    int Resolution(const QString& name) const;
     // Makes printer `index` of Printers() current for the rest of the run,
     // with its own default job settings.  Throws EGmPrintError outside the list.
     void SetPrinterIndex(int index);

@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "GmPrinter.h"
+#include "LabelLayoutBar.h"
 #include "Latin1.h"
 #include "StrToInt.h"
 
@@ -155,6 +156,8 @@ void TPrintPreviewForm::createControls() {
     printButton = addComponent<QPushButton>("printButton", drawGlyph(Glyph::print), text::print, Panel1);
     StatusBar1 = addComponent<QStatusBar>("StatusBar1", this);
     GmPreview1 = addComponent<TGmPreview>("GmPreview1", this);
+    labelLayout = new TLabelLayoutBar(
+        m_desktop, *GmPreview1, [this] { return selectedPrinterName(); }, Panel3);
 
     // The status bar's panels belong to it, not to the window, so the
     // language file never holds their texts.
@@ -194,6 +197,8 @@ void TPrintPreviewForm::arrangeControls() {
     auto* buttonsRow = new QHBoxLayout;
     for (QWidget* widget : {uFirst, uPrevious, uNext, uLast, zoomIn, zoomOut})
         buttonsRow->addWidget(widget);
+    buttonsRow->addSpacing(24);
+    buttonsRow->addWidget(labelLayout);
     buttonsRow->addStretch(1);
 
     auto* rangeRow = new QHBoxLayout;
@@ -237,6 +242,10 @@ void TPrintPreviewForm::arrangeControls() {
                               zoomIn,   zoomOut, printer, Button1,   printButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+    // The label bar's controls come after the designed ones.
+    setTabOrder(printButton, labelLayout->layout);
+    setTabOrder(labelLayout->layout, labelLayout->labelsButton);
+    setTabOrder(labelLayout->labelsButton, labelLayout->calibrationButton);
     fromPage->setFocus();
 }
 
@@ -250,10 +259,26 @@ void TPrintPreviewForm::connectHandlers() {
     connect(printButton, &QPushButton::clicked, this, &TPrintPreviewForm::printButtonClick);
     connect(Button1, &QPushButton::clicked, this, &TPrintPreviewForm::reject);
     fromPage->installEventFilter(this);
+    // Label pages are made for the printer they go to: a new printer, new
+    // pages.
+    connect(labelLayout, &TLabelLayoutBar::pagesChanged, this, &TPrintPreviewForm::FormShow);
+    connect(printer, &QComboBox::currentIndexChanged, this, [this] {
+        if (labelLayout->chosenTemplate())
+            labelLayout->applyLayout();
+    });
 }
 
 QString TPrintPreviewForm::statusPanelText(int panel) const {
     return panel >= 0 && panel < 2 ? m_statusPanels[panel]->text() : QString();
+}
+
+void TPrintPreviewForm::setLabelPicture(const PictureInputs& inputs) {
+    labelLayout->setPicture(inputs);
+}
+
+QString TPrintPreviewForm::selectedPrinterName() const {
+    const int selected = printer->currentIndex();
+    return selected > 0 ? printer->itemText(selected) : GmPreview1->GetGmPrinter()->PrinterName();
 }
 
 void TPrintPreviewForm::setStatusPanel(int panel, const QString& value) {

@@ -18,6 +18,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class TLabelLayoutBar;
+struct PictureInputs;
 
 class TPrintPreviewForm : public TLForm {
     Q_OBJECT
@@ -66,6 +68,16 @@ public:
 
     // The text of status bar panel 0 or 1.
     QString statusPanelText(int panel) const;
+
+    // Offers the labels of `inputs`' picture: the layout, copies, a series
+    // and the calibration, in the label bar.  The print command calls it
+    // with the picture it drew on the page.
+    void setLabelPicture(const PictureInputs& inputs);
+    // The label bar, in the free room of the top bar; a form of its own,
+    // so that its captions have their own section in the language file.
+    TLabelLayoutBar* labelLayout = nullptr;
+    // The printer that Print would print on now.
+    QString selectedPrinterName() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,12 +16,14 @@
 #include <vector>
 
 #include "../printing/PrintTestSupport.h"
+#include "../support/SheetCheck.h"
 #include "AsNobody.h"
 #include "BarCodeForm.h"
 #include "FakeDesktop.h"
 #include "FormTestSupport.h"
 #include "GmPrinter.h"
 #include "JpegFacts.h"
+#include "LabelLayoutBar.h"
 #include "PrintPreviewForm.h"
 #include "QtTestApplication.h"
 #include "ScanOracle.h"
@@ -448,6 +451,58 @@ TEST_F(OutputTest, PrintedPageCarriesThePicture100MillimetresFromTheCorner) {
     EXPECT_NEAR(firstBar.left(), 1000, 1);
     EXPECT_NEAR(firstBar.top(), 1000, 1);
     EXPECT_NEAR(firstBar.bottom() + 1, 1000 + BarsHeight * 254.0 / 96.0, 1) << "natural height";
+
+    // The picture goes to the printer as shapes: no image for the PDF
+    // writer to pack as JPEG, and the bars scan from the page.
+    const auto encodings = sheetcheck::pdfImageEncodings(file);
+    ASSERT_TRUE(encodings.has_value());
+    EXPECT_TRUE(encodings->empty());
+    const QImage area = sheetcheck::renderArea(file, 1, 600, 95, 95, 60, 40);
+    EXPECT_EQ(sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128).value,
+              std::optional<std::string>(form.Barcode().Text()));
+}
+
+// The print command's window offers the labels: a template chosen there
+// prints the main window's picture on every label, centred in it.
+TEST_F(OutputTest, PrintOnATemplateReachesThePrinter) {
+    TBarCodeForm form(desktop);
+    show(form, Code128BRow, "LBL-7");
+    const fs::path pdf = dir / "labels.pdf";
+    desktop.saveAnswers = {pdf.string()};
+    desktop.whileModal = [&](QDialog& window) {
+        auto& preview = dynamic_cast<TPrintPreviewForm&>(window);
+        window.show();
+        preview.printer->setCurrentIndex(preview.printer->findText(TGmPrinter::PdfPrinterName()));
+        LabelContents contents;
+        contents.copies = 4;
+        preview.labelLayout->setContents(contents);
+        QComboBox* layout = preview.labelLayout->layout;
+        layout->setCurrentIndex(layout->findText(QStringLiteral("5163")));
+        preview.printButton->click();
+    };
+    form.printButton->click();
+    ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front();
+    ASSERT_TRUE(desktop.messages.empty()) << desktop.messages.front();
+
+    // 5163 as published: US Letter, 2 x 5 labels of 4 x 2 in, the first at
+    // 0.15625 x 0.5 in, 4.1875 x 2 in apart.
+    const QString file = q(pdf);
+    ASSERT_EQ(printtest::pdfPageCount(file), 1);
+    for (int position = 0; position < 10; ++position) {
+        SCOPED_TRACE(position);
+        const double x = (0.15625 + (position % 2) * 4.1875) * 25.4, y = (0.5 + (position / 2) * 2) * 25.4;
+        QPoint origin;
+        const QImage area = sheetcheck::renderArea(file, 1, 600, x, y, 4 * 25.4, 2 * 25.4, &origin);
+        const sheetcheck::LabelSeen seen = sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128);
+        if (position >= 4) {
+            EXPECT_TRUE(seen.blank);
+            continue;
+        }
+        EXPECT_EQ(seen.value, std::optional<std::string>("LBL-7"));
+        const double centre =
+            sheetcheck::millimetresOf(origin.x() + seen.bars.left() + seen.bars.width() / 2.0, 600);
+        EXPECT_NEAR(centre, x + 2 * 25.4, 0.5);
+    }
 }
 
 }  // namespace

@@ -56,11 +56,13 @@ TEST(Calibration, RoundTrip) {
     calibrations.set("HP [2nd floor]", {-20, 20, 1.02});
     calibrations.set("Office", {0.1 + 0.2, 1.0 / 3, 0.98});  // kept to a micrometre: 0.3, 0.333
     calibrations.set("Zebra", {});
+    calibrations.set("Thermal", {0, 0.5, 1, 203});
     calibrations.set("HP [2nd floor]", {1, 2, 1});  // replaced where it is
 
     const PrinterCalibrations again = PrinterCalibrations::parse(calibrations.text(), "HalvexPrinters.ini");
     EXPECT_EQ(again.entries(), calibrations.entries());
-    ASSERT_EQ(again.entries().size(), 4u);
+    ASSERT_EQ(again.entries().size(), 5u);
+    EXPECT_EQ(again.of("Thermal"), (Calibration{0, 0.5, 1, 203}));
     EXPECT_EQ(again.entries()[1].first, "HP [2nd floor]");
     EXPECT_EQ(again.of("HP [2nd floor]"), (Calibration{1, 2, 1}));
     EXPECT_EQ(again.of("hp [2nd floor]"), Calibration{});  // printer names keep their case
@@ -78,17 +80,22 @@ TEST(Calibration, RoundTrip) {
     EXPECT_EQ(readFile(path), "# Printer calibration of Halvex Barcode: offsets in mm, scale as a factor\n"
                               "\n[Brother QL-800]\noffset = 0.4 x -0.25 mm\nscale = 0.995\n"
                               "\n[HP [2nd floor]]\noffset = 1 x 2 mm\nscale = 1\n"
-                              "\n[Zebra]\noffset = 0 x 0 mm\nscale = 1\n");
+                              "\n[Zebra]\noffset = 0 x 0 mm\nscale = 1\n"
+                              "\n[Thermal]\noffset = 0 x 0.5 mm\nscale = 1\nresolution = 203 dpi\n");
 }
 
 // A file as a person writes it: inches, keys left out.
 TEST(Calibration, HandWrittenFile) {
-    const PrinterCalibrations calibrations = PrinterCalibrations::parse(
-        "[Label printer]\r\nOffset = 0.01 x -0.02 in\r\n[Laser]\nscale=1.005\n[Plain]\n", "cal.ini");
+    const PrinterCalibrations calibrations =
+        PrinterCalibrations::parse("[Label printer]\r\nOffset = 0.01 x -0.02 in\r\nresolution = "
+                                   "203\r\n[Laser]\nscale=1.005\nResolution = 600dpi\n"
+                                   "[Plain]\n",
+                                   "cal.ini");
     EXPECT_NEAR(calibrations.of("Label printer").offsetX, 0.254, 1e-12);
     EXPECT_NEAR(calibrations.of("Label printer").offsetY, -0.508, 1e-12);
     EXPECT_EQ(calibrations.of("Label printer").scale, 1);
-    EXPECT_EQ(calibrations.of("Laser"), (Calibration{0, 0, 1.005}));
+    EXPECT_EQ(calibrations.of("Label printer").dpi, 203);
+    EXPECT_EQ(calibrations.of("Laser"), (Calibration{0, 0, 1.005, 600}));
     EXPECT_EQ(calibrations.of("Plain"), Calibration{});
     EXPECT_EQ(calibrations.entries().size(), 3u);
 }
@@ -114,8 +121,14 @@ TEST(Calibration, BadFiles) {
          "no unit"},
         {"[P]\noffset = 1 mm\n", "cal.ini, line 2: expected two lengths such as '63.5 x 38.1 mm', not '1 mm'",
          "one figure"},
-        {"[P]\ncolour = red\n", "cal.ini, line 2: unknown key 'colour'; a printer takes offset and scale",
+        {"[P]\ncolour = red\n",
+         "cal.ini, line 2: unknown key 'colour'; a printer takes offset, scale and resolution",
          "unknown key"},
+        {"[P]\nresolution = 5 dpi\n",
+         "cal.ini, line 2: the resolution must be a whole number from 72 to 4800, not '5'",
+         "no printer has 5 dots an inch"},
+        {"[P]\nresolution = 300.5 dpi\n",
+         "cal.ini, line 2: the resolution must be a whole number from 72 to 4800, not '300.5'", "whole dots"},
         {"[P]\nscale = 1\nscale = 1.01\n", "cal.ini, line 3: 'scale' is given twice in [P] (first on line 2)",
          "twice"},
         {"[P]\nscale = 1\n[Q]\n[P]\n", "cal.ini, line 4: the printer 'P' is already calibrated on line 1",

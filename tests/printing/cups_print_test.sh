@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Real printing through a real spooler.
 #
-#   cups_print_test.sh CUPS_PRINT_HELPER
+#   cups_print_test.sh CUPS_PRINT_HELPER [page | sheet HALVEX_BARCODE]
 #
 # Starts a private CUPS scheduler (its own configuration, spool, job numbers
 # and socket under a temporary folder, so it neither needs nor disturbs the
@@ -10,7 +10,10 @@
 # window's Print button, as a user would, and waits for the PDF
 # that cups-pdf writes into its output folder, named after the job's title and
 # number.  That PDF must be one A4 page titled "<document>" with the picture
-# and the footer in their places.  Runs of this test on one machine take turns
+# and the footer in their places.  With `sheet`, the window lays out a
+# series of 25 labels on L7160 sheets for the queue instead, and the two
+# printed sheets must match, label by label, the PDF that HALVEX_BARCODE's
+# `sheet` command writes for the same labels at the queue's resolution.  Runs of this test on one machine take turns
 # (a lock file), since they share cups-pdf's output folder.
 #
 # Exit 0: printed and found.  Exit 1: a fault.  Exit 77: this machine cannot
@@ -18,7 +21,10 @@
 # Every wait is bounded; the scheduler and the files are removed on exit.
 set -uo pipefail
 
-helper="${1:?usage: cups_print_test.sh CUPS_PRINT_HELPER}"
+helper="${1:?usage: cups_print_test.sh CUPS_PRINT_HELPER [page | sheet HALVEX_BARCODE]}"
+mode="${2:-page}"
+cli="${3:-}"
+[[ $mode == page || ( $mode == sheet && -n $cli ) ]] || { echo "usage: cups_print_test.sh CUPS_PRINT_HELPER [page | sheet HALVEX_BARCODE]" >&2; exit 2; }
 queue=HalvexPDF
 wait_seconds=${CUPS_TEST_WAIT:-60}
 
@@ -145,7 +151,15 @@ mkdir -p "$out_dir"
 before=$(date +%s)
 sleep 1   # so the printed file is newer than $before on any file system
 
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} timeout 60 "$helper" print "$queue" || fail "printing on $queue failed"
+if [[ $mode == sheet ]]; then
+    printed=$(QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} timeout 60 "$helper" print-sheet "$queue") ||
+        fail "printing the label sheets on $queue failed: $printed"
+    echo "$printed"
+    dpi=$(sed -n 's/^resolution \([0-9]\+\)$/\1/p' <<<"$printed")
+    [[ -n "$dpi" ]] || fail "the helper named no resolution"
+else
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} timeout 60 "$helper" print "$queue" || fail "printing on $queue failed"
+fi
 job=$(lpstat -W all -o "$queue" | sed -n "s/^$queue-\([0-9]\+\) .*/\1/p" | sort -n | tail -n 1)
 [[ -n "$job" ]] || fail "the scheduler knows no job on $queue"
 echo "job $job queued on $queue"
@@ -167,6 +181,16 @@ done
 echo "printed through CUPS: $printed_pdf"
 
 info=$(pdfinfo "$printed_pdf") || fail "pdfinfo cannot read the printed PDF"
+if [[ $mode == sheet ]]; then
+    grep -q '^Pages:[[:space:]]*2$' <<<"$info" || fail "the printed PDF is not two sheets: $info"
+    grep -q '^Page size:.*(A4)' <<<"$info" || fail "the printed sheets are not A4: $info"
+    timeout 60 "$cli" sheet -t Code128B --series 1001:25 --template L7160 --printer-dpi "$dpi" -o "$work/own.pdf" ||
+        fail "halvex-barcode sheet failed"
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} timeout 120 "$helper" check-sheet "$printed_pdf" "$work/own.pdf" "$dpi" ||
+        fail "the printed sheets differ from the program's own"
+    echo "PASS: the label sheets printed through CUPS are the sheets halvex-barcode sheet writes"
+    exit 0
+fi
 grep -q '^Pages:[[:space:]]*1$' <<<"$info" || fail "the printed PDF is not one page: $info"
 grep -q '^Title:.*<document>' <<<"$info" || fail "the print job's title is not <document>: $info"
 

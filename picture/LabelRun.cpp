@@ -1,0 +1,155 @@
+#include "LabelRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "PagePicture.h"
+#include "SheetError.h"
+#include "SheetPlan.h"
+
+namespace {
+
+// The composition's bar height: millimetres times 2.83, truncated, in
+// picture pixels.
+constexpr double kBarPixelsPerMillimetre = 2.83;
+// Sizes beyond this many dots are absurd; the composition refuses them, and
+// nothing here may overflow on the way.
+constexpr double kMaxScaledPixels = 1.0e7;
+
+double scaledPixels(double designPixels, double factor) {
+    return std::clamp(std::nearbyint(designPixels * factor), -kMaxScaledPixels, kMaxScaledPixels);
+}
+
+// The bar height input whose truncated product comes nearest `dots`: the
+// composition takes the height in whole millimetres of 2.83 pixels, so
+// the bars come within 1.5 dots of their length on the design's page.
+int heightInputFor(double dots) {
+    const int guess = static_cast<int>(std::nearbyint(dots / kBarPixelsPerMillimetre));
+    int best = guess;
+    double bestMiss = -1;
+    for (int h = guess - 1; h <= guess + 1; ++h) {
+        const double miss = std::fabs(std::trunc(h * kBarPixelsPerMillimetre) - dots);
+        if (bestMiss < 0 || miss < bestMiss) {
+            best = h;
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+
+TFont scaledFont(TFont font, double factor) {
+    font.Height = static_cast<int>(scaledPixels(font.Height, factor));
+    return font;
+}
+
+std::string labelName(int index, const std::string& value) {
+    return "label " + std::to_string(index + 1) + " (" + value + ")";
+}
+
+}  // namespace
+
+LabelPicture labelPictureFor(const PictureInputs& design, const LabelPictureOptions& options) {
+    LabelPicture picture;
+    picture.printerDpi = options.printerDpi;
+    const int dots = options.printerDpi.value_or(kFineGridDpi);
+    checkPrinterDpi(dots);
+    const double wanted =
+        options.xDimension.value_or(design.modul * kMillimetresPerInch / kDesignPixelsPerInch);
+    // A picture pixel of `part` dots, for a module wider than the engine
+    // draws; every edge stays on a dot edge.
+    for (int part = 1;; ++part) {
+        if (dots % part != 0)
+            continue;
+        if (dots / part < kMinPrinterDpi)
+            throw SheetError("the X-dimension " + formatFigure(wanted, 4) +
+                             " mm is wider than a module can be at " + std::to_string(dots) + " dpi");
+        picture.dpi = dots / part;
+        picture.module = narrowModuleOnGrid(wanted, picture.dpi);
+        if (picture.module.dots <= kMaxModulePixels)
+            break;
+    }
+    const double factor = picture.dpi / kDesignPixelsPerInch;
+
+    PictureInputs& inputs = picture.inputs;
+    inputs = design;
+    // Upright: a rotated bar has no edge on the dot grid.
+    inputs.angle = 0.0;
+    inputs.modul = picture.module.dots;
+    // The bars take one row more than their height (the bottom edge is
+    // drawn), on the design's page a row of 1/96 inch, here of one dot.
+    const double designRows = std::trunc(design.heightMM * kBarPixelsPerMillimetre) + 1;
+    inputs.heightMM = heightInputFor(scaledPixels(designRows, factor) - 1);
+    inputs.valueFont = scaledFont(design.valueFont, factor);
+    inputs.line1Font = scaledFont(design.line1Font, factor);
+    inputs.line2Font = scaledFont(design.line2Font, factor);
+    return picture;
+}
+
+double LabelRun::paperWidth() const {
+    return labelTemplate.paperWidth;
+}
+
+double LabelRun::paperHeight() const {
+    return labelTemplate.paperHeight;
+}
+
+LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string>& values,
+                      const LabelTemplate& labelTemplate, int start, const Calibration& calibration) {
+    std::vector<LabelText> labels;
+    labels.reserve(values.size());
+    for (const std::string& value : values)
+        labels.push_back({value, std::nullopt, std::nullopt});
+    return planLabelRun(picture, labels, labelTemplate, start, calibration);
+}
+
+LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>& values,
+                      const LabelTemplate& labelTemplate, int start, const Calibration& calibration) {
+    if (values.empty())
+        throw SheetError("there are no values to put on labels");
+    if (values.size() > std::size_t(kMaxLabels))
+        throw SheetError("a run has at most " + std::to_string(kMaxLabels) + " labels, not " +
+                         std::to_string(values.size()));
+    LabelRun run;
+    run.labelTemplate = labelTemplate;
+    run.picture = picture;
+    const SheetLayout layout(labelTemplate, start);
+    if (auto problem = findCalibrationProblem(calibration))
+        throw SheetError(*problem);
+    run.pageCount = layout.pageCount(static_cast<int>(values.size()));
+    const double mmPerPixel = kMillimetresPerInch / picture.dpi;
+
+    run.labels.reserve(values.size());
+    PictureInputs inputs = picture.inputs;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const LabelText& text = values[i];
+        inputs.value = text.value;
+        inputs.line1 = text.line1.value_or(picture.inputs.line1);
+        inputs.line2 = text.line2.value_or(picture.inputs.line2);
+        try {
+            const PictureSize size = measurePicture(inputs);
+            const double width = size.width * mmPerPixel;
+            const double height = size.height * mmPerPixel;
+            const PicturePlace place =
+                SheetPlan(labelTemplate, start, width, height, calibration, picture.printerDpi).place(index);
+            run.labels.push_back({place.page, place.position, text.value, text.line1, text.line2, place.x,
+                                  place.y, width, height});
+        } catch (const EBarcodeError& error) {
+            throw SheetError(labelName(index, text.value) + ": " + error.what());
+        } catch (const SheetError& error) {
+            throw SheetError(labelName(index, text.value) + ": " + error.what());
+        }
+    }
+    return run;
+}
+
+PictureInputs labelInputs(const LabelRun& run, const PlacedLabel& label) {
+    PictureInputs inputs = run.picture.inputs;
+    inputs.value = label.value;
+    if (label.line1)
+        inputs.line1 = *label.line1;
+    if (label.line2)
+        inputs.line2 = *label.line2;
+    return inputs;
+}

@@ -1,0 +1,19 @@
+#include "PagePicture.h"
+
+#include <QPainter>
+
+#include "Rendering.h"
+
+PictureSize measurePicture(const PictureInputs& inputs) {
+    const PictureLayout layout = composePicture(inputs).layout;
+    return {layout.width, layout.height};
+}
+
+void drawPictureAt(QPainter& painter, const PictureInputs& inputs, QPointF topLeft, double unitsPerPixel) {
+    const ComposedPicture composed = composePicture(inputs);
+    painter.save();
+    painter.translate(topLeft);
+    painter.scale(unitsPerPixel, unitsPerPixel);
+    paintDisplayList(composed.drawing, painter, RenderTarget::Vector);
+    painter.restore();
+}

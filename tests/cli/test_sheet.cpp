@@ -1,0 +1,410 @@
+// halvex-barcode sheet: the PDF it writes read back by tools that are not
+// ours (pdfinfo, pdfimages, pdftoppm at the printer's resolution, zxing-cpp
+// on every label), against the template figures as published.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../printing/PrintTestSupport.h"
+#include "CliSupport.h"
+#include "SheetCheck.h"
+#include "TempDir.h"
+
+using namespace clitest;
+
+namespace {
+
+// A template's figures in mm, as the label makers publish them.
+struct Sheet {
+    const char* name;
+    double paperWidth, paperHeight;
+    int columns, rows;
+    double labelWidth, labelHeight;
+    double firstX, firstY;
+    double pitchX, pitchY;
+
+    int perPage() const { return columns * rows; }
+    double labelX(int position) const { return firstX + (position % columns) * pitchX; }
+    double labelY(int position) const { return firstY + (position / columns) * pitchY; }
+};
+
+constexpr double inch = 25.4;
+const Sheet L7160{"L7160", 210, 297, 3, 7, 63.99, 38.1, 7.48, 15.49, 66.04, 38.1};
+const Sheet Avery5160{"5160",   8.5 * inch,    11 * inch,  3,           10,      2.625 * inch,
+                      1 * inch, 0.1875 * inch, 0.5 * inch, 2.75 * inch, 1 * inch};
+const Sheet Avery5163{"5163",         8.5 * inch, 11 * inch,     2,       5, 4 * inch, 2 * inch,
+                      0.15625 * inch, 0.5 * inch, 4.1875 * inch, 2 * inch};
+const Sheet Roll62x29{"62x29", 62, 29, 1, 1, 62, 29, 0, 0, 62, 29};
+
+// The page size pdfinfo reads, in points.
+std::pair<double, double> pageSizePoints(const std::string& pdf, int page) {
+    const auto info = printtest::run(QStringLiteral("pdfinfo"),
+                                     {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                      QString::number(page), QString::fromStdString(pdf)});
+    if (!info)
+        return {0, 0};
+    for (const QString& line : info->split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Page")) && line.contains(QStringLiteral("size:"))) {
+            const QStringList words = line.mid(line.indexOf(QLatin1Char(':')) + 1).simplified().split(' ');
+            if (words.size() >= 3)
+                return {words[0].toDouble(), words[2].toDouble()};
+        }
+    return {0, 0};
+}
+
+struct SheetCase {
+    std::vector<std::string> args;  // the values and the picture; -o is added
+    const Sheet& sheet;
+    int dpi;
+    int moduleDots;  // the X-dimension asked for, in whole dots of the printer
+    int start;
+    std::vector<std::string> values;  // in label order
+    bool checkHeight;                 // --no-text: the bars are the whole picture, centred both ways
+    const char* why;
+};
+
+// The pages are rasterised at this many pixels a printer dot.  At the
+// printer's own resolution the rasteriser would move an edge that lies
+// between two dots onto one of them (its stroke adjustment); at four pixels
+// a dot such an edge still shows off its dot's edge.
+constexpr int kPixelsPerDot = 4;
+
+// Every label slot of every page: the labels of the run decode to their
+// values in order, their bars centred in their label within half a
+// millimetre, the first bar's edge on a dot edge and every bar and space a
+// whole number of narrow modules of whole dots (no pixel part ink along the
+// bars); the slots before the start and after the last label are blank.
+void checkSheet(const SheetCase& c, const std::string& pdf) {
+    const Sheet& sheet = c.sheet;
+    const int dpi = c.dpi * kPixelsPerDot;
+    const int pages = (c.start + int(c.values.size()) + sheet.perPage() - 1) / sheet.perPage();
+    ASSERT_EQ(printtest::pdfPageCount(QString::fromStdString(pdf)), pages);
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const auto [width, height] = pageSizePoints(pdf, page);
+        EXPECT_NEAR(width, sheet.paperWidth * 72 / inch, 0.5);
+        EXPECT_NEAR(height, sheet.paperHeight * 72 / inch, 0.5);
+        for (int position = 0; position < sheet.perPage(); ++position) {
+            const int label = (page - 1) * sheet.perPage() + position - c.start;
+            SCOPED_TRACE("position " + std::to_string(position) + ", label " + std::to_string(label));
+            QPoint origin;
+            const QImage area =
+                sheetcheck::renderArea(QString::fromStdString(pdf), page, dpi, sheet.labelX(position),
+                                       sheet.labelY(position), sheet.labelWidth, sheet.labelHeight, &origin);
+            ASSERT_FALSE(area.isNull());
+            const sheetcheck::LabelSeen seen =
+                sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::Code39 |
+                                                   ZXing::BarcodeFormat::EAN13);
+            if (label < 0 || label >= int(c.values.size())) {
+                EXPECT_TRUE(seen.blank) << "a slot without a label stays blank";
+                continue;
+            }
+            ASSERT_FALSE(seen.bars.isNull());
+            EXPECT_EQ(seen.value, std::optional<std::string>(c.values[std::size_t(label)]));
+
+            const double barsCentreX =
+                sheetcheck::millimetresOf(origin.x() + seen.bars.left() + (seen.bars.width()) / 2.0, dpi);
+            EXPECT_NEAR(barsCentreX, sheet.labelX(position) + sheet.labelWidth / 2, 0.5);
+            if (c.checkHeight) {
+                const double barsCentreY =
+                    sheetcheck::millimetresOf(origin.y() + seen.bars.top() + seen.bars.height() / 2.0, dpi);
+                EXPECT_NEAR(barsCentreY, sheet.labelY(position) + sheet.labelHeight / 2, 0.5);
+            } else {
+                const double barsTop = sheetcheck::millimetresOf(origin.y() + seen.bars.top(), dpi);
+                EXPECT_GT(barsTop, sheet.labelY(position));
+            }
+            EXPECT_EQ(seen.partPixels, 0) << "a bar edge between two dots";
+            ASSERT_FALSE(seen.runs.empty());
+            EXPECT_EQ((origin.x() + seen.bars.left()) % kPixelsPerDot, 0)
+                << "the first bar begins inside a dot";
+            const int module = c.moduleDots * kPixelsPerDot;
+            EXPECT_EQ(*std::min_element(seen.runs.begin(), seen.runs.end()), module);
+            for (int run : seen.runs)
+                EXPECT_EQ(run % module, 0) << "a bar or space of " << run / double(kPixelsPerDot) << " dots";
+        }
+    }
+    const auto encodings = sheetcheck::pdfImageEncodings(QString::fromStdString(pdf));
+    ASSERT_TRUE(encodings.has_value());
+    EXPECT_TRUE(encodings->empty()) << "bars and text go as shapes, no image at all";
+}
+
+std::vector<std::string> numbered(const std::string& prefix, int first, int count, int width) {
+    std::vector<std::string> values;
+    for (int i = 0; i < count; ++i) {
+        std::string digits = std::to_string(first + i);
+        values.push_back(prefix + std::string(std::size_t(std::max(0, width - int(digits.size()))), '0') +
+                         digits);
+    }
+    return values;
+}
+
+TEST(Sheet, LabelsScanAsTheirValuesInOrderAtTheirPlacesOnTheDotGrid) {
+    const SheetCase cases[] = {
+        {{"-t", "Code128B", "--series", "1001:25", "--template", "L7160", "--x-dim", "0.33", "--printer-dpi",
+          "300"},
+         L7160,
+         300,
+         4,
+         0,
+         numbered("", 1001, 25, 4),
+         false,
+         "two A4 sheets, 21 labels and 4; 0.33 mm is 3.9 dots at 300 dpi, so 4"},
+        {{"-t", "Code39", "--series", "A0098:5", "--template", "5160", "--start", "28", "--x-dim", "0.25",
+          "--printer-dpi", "203", "--height-mm", "10"},
+         Avery5160,
+         203,
+         2,
+         28,
+         numbered("A", 98, 5, 4),
+         false,
+         "US Letter: a sheet used up to its 29th label, the run goes on on a second sheet; a thermal "
+         "printer's 203 dpi, 0.25 mm is 2 dots; the series keeps its width past 99"},
+        {{"-t", "Code128B", "-v", "ROLL-7", "--copies", "3", "--template", "62x29", "--x-dim", "0.254",
+          "--printer-dpi", "600", "--no-text"},
+         Roll62x29,
+         600,
+         6,
+         0,
+         {"ROLL-7", "ROLL-7", "ROLL-7"},
+         true,
+         "a roll: one page a label, wider than high; bars alone, centred both ways"},
+    };
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder dir;
+        std::vector<std::string> args = {"sheet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", dir / "labels.pdf"});
+        const Outcome run = cli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        checkSheet(c, dir / "labels.pdf");
+    }
+}
+
+// The issue's own run: a list of 25 values on L7160 at 300 dpi gives two A4
+// sheets, 21 labels and 4, each scanning as its value from a 300-dpi
+// rendering with every bar on the dot grid.
+TEST(Sheet, AListOfTwentyFiveValuesFillsTwoL7160Sheets) {
+    TempFolder dir;
+    const Outcome seq = shell("{ seq 1001 1025 > " + quoted(dir / "v.txt") + "; }");
+    ASSERT_EQ(seq.exitCode, 0) << seq.err;
+    const Outcome run = cli({"sheet", "-t", "Code128B", "-i", dir / "v.txt", "--template", "L7160", "--x-dim",
+                             "0.33", "--printer-dpi", "300", "-o", dir / "s.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "25 labels on 2 pages of L7160, narrow module 0.3387 mm: " + dir / "s.pdf" + "\n");
+    checkSheet({{}, L7160, 300, 4, 0, numbered("", 1001, 25, 4), false, "seq 1001 1025"}, dir / "s.pdf");
+}
+
+// A CSV file as batch reads it: the column by its header name in any case,
+// quoted fields, and each label's own text line from the column line1.
+TEST(Sheet, ACsvFileGivesEachLabelItsValueAndItsTextLine) {
+    TempFolder dir;
+    writeFile(dir / "stock.csv", "\xEF\xBB\xBFline1,SKU\r\nBolts,A-1\r\n\r\n\"Nuts, M4\",\"A-\"\"2\"\r\n");
+    const Outcome run = cli({"sheet", "-t", "Code128B", "-i", dir / "stock.csv", "-c", "sku", "--template",
+                             "5163", "--no-text", "-o", dir / "stock.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QString pdf = QString::fromStdString(dir / "stock.pdf");
+    const auto words = printtest::pdfPageWords(pdf, 1);
+    std::vector<std::string> texts;
+    for (const auto& word : words)
+        texts.push_back(word.text.toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Bolts", "Nuts,", "M4"}));
+    const char* values[] = {"A-1", "A-\"2"};
+    for (int position = 0; position < 2; ++position) {
+        const QImage area =
+            sheetcheck::renderArea(pdf, 1, 600, Avery5163.labelX(position), Avery5163.labelY(position),
+                                   Avery5163.labelWidth, Avery5163.labelHeight);
+        EXPECT_EQ(sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128).value,
+                  std::optional<std::string>(values[position]));
+    }
+}
+
+TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
+    TempFolder dir;
+    writeFile(dir / "mine.txt", "# my labels\n[Mine]\npaper = A4\nlabel = 70 x 40 mm\ncolumns = 0\nrows = 3\n"
+                                "first = 5 x 5 mm\n");
+    writeFile(dir / "short.csv", "sku,name\nA-1,Bolts\nNuts\n");
+    writeFile(dir / "open.csv", "sku\n\"A-1\n" + std::string(70000, 'x') + "\n");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;  // in standard error
+        const char* why;
+    } cases[] = {
+        {{"-t", "Code128B", "-v", "1", "--template", "Mine", "--templates", dir / "mine.txt"},
+         1,
+         "mine.txt, line 5",
+         "a bad template file names its line"},
+        {{"-t", "Code128B", "-v", "1", "--template", "L9999"},
+         1,
+         "there is no label template 'L9999'",
+         "an unknown template"},
+        {{"-t", "Code128B", "--series", "998:5", "--template", "L7160"},
+         1,
+         "runs out of digits",
+         "998, 999 and then 1000 has a digit more: refused, not wrapped to 000"},
+        {{"-t", "Code128B", "-v", "HALVEX", "--height-mm", "60", "--template", "L7651"},
+         1,
+         "label 1 (HALVEX): the symbol is",
+         "bars of 60 x 2.83 pixels are 45 mm high on paper; the label is 21.2 mm: refused, never clipped"},
+        {{"-t", "Code128B", "--series", "1:3", "--template", "L7651", "--x-dim", "3"},
+         1,
+         "mm wide; the label L7651 is 38.1 mm wide",
+         "a module of 3 mm makes the symbol wider than its label"},
+        {{"-t", "EAN13", "--series", "40063813339A1:3", "--template", "L7160"},
+         1,
+         "label 1 (40063813339A1)",
+         "a value the symbology refuses names its label"},
+        {{"-t", "Code128B", "-v", "1", "--template", "L7160", "--start", "21"},
+         1,
+         "the start position must be from 0 to 20",
+         "L7160 has 21 labels: at most 20 can be skipped"},
+        {{"-t", "Code128B", "-v", "1", "--template", "L7160", "--printer-dpi", "5"},
+         1,
+         "the printer resolution must be from 72 to 4800 dpi, not 5",
+         "no printer has 5 dots an inch"},
+        {{"-t", "Code128B", "-i", dir / "short.csv", "-c", "name", "--template", "L7160"},
+         1,
+         "short.csv, row 2: no field for column 'name'",
+         "a row without the value's field"},
+        {{"-t", "Code128B", "-i", dir / "open.csv", "-c", "sku", "--template", "L7160"},
+         1,
+         "a record longer than 65536 bytes",
+         "a quote never closed"},
+        {{"-t", "Code128B", "-i", dir / "missing.txt", "--template", "L7160"},
+         2,
+         "cannot read",
+         "no such file"},
+        {{"-t", "Code128B", "-i", dir / "short.csv", "-c", "ean", "--template", "L7160"},
+         2,
+         "no column 'ean' in the header",
+         "no such column"},
+        {{"-t", "Code128B", "-v", "1", "-c", "sku", "--template", "L7160"},
+         2,
+         "--column names a column",
+         "a column without a file"},
+        {{"-t", "Code128B", "--template", "L7160"}, 2, "exactly one of", "no values"},
+        {{"-t", "Code128B", "-v", "1", "--series", "1:2", "--template", "L7160"},
+         2,
+         "exactly one of",
+         "two sources of values"},
+        {{"-t", "Code128B", "--series", "1:2", "--copies", "2", "--template", "L7160"},
+         2,
+         "--copies counts the labels of one -v VALUE",
+         "copies of a series"},
+        {{"-t", "Code128B", "-v", "1"}, 2, "--template is required", "no template"},
+        {{"-t", "Nonsense", "-v", "1", "--template", "L7160"},
+         2,
+         "unknown barcode type",
+         "no such symbology"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeFile(dir / "old.pdf", "the old file");
+        std::vector<std::string> args = {"sheet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", dir / "old.pdf"});
+        const Outcome run = cli(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(slurp(dir / "old.pdf") == "the old file") << "the old file was replaced";
+    }
+    const Outcome png =
+        cli({"sheet", "-t", "Code128B", "-v", "1", "--template", "L7160", "-o", dir / "a.png"});
+    EXPECT_EQ(png.exitCode, 2);
+    EXPECT_NE(png.err.find("must end in .pdf"), std::string::npos) << png.err;
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+TEST(Sheet, AModuleFarFromItsDotsIsWrittenWithAWarning) {
+    TempFolder dir;
+    // 0.1 mm at 203 dpi is 0.8 dots: one dot, 0.1251 mm.
+    const Outcome run = cli({"sheet", "-t", "Code128B", "-v", "42", "--template", "L7160", "--x-dim", "0.1",
+                             "--printer-dpi", "203", "-o", dir / "a.pdf"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(
+        run.err.find("warning: the X-dimension 0.1 mm becomes 1 dot at 203 dpi, 0.1251 mm: 25.1 % wider"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(printtest::pdfPageCount(QString::fromStdString(dir / "a.pdf")), 1);
+}
+
+TEST(Sheet, ListsEveryTemplateWithItsFigures) {
+    TempFolder dir;
+    writeFile(dir / "mine.txt", "[Shelf roll]\npaper = roll\nlabel = 2.25 x 1.25 in\n");
+    const Outcome run = cli({"sheet", "--list-templates", "--templates", dir / "mine.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string expected[] = {
+        "L7160: paper A4 (210 x 297 mm), label 63.99 x 38.1 mm, 3 columns, 7 rows, first 7.48 x 15.49 mm, "
+        "pitch 66.04 x 38.1 mm",
+        "L7651: paper A4 (210 x 297 mm), label 38.1 x 21.2 mm, 5 columns, 13 rows, first 4.7 x 10.9 mm, "
+        "pitch 40.6 x 21.2 mm",
+        "5160: paper US Letter (8.5 x 11 in), label 2.625 x 1 in, 3 columns, 10 rows, first 0.1875 x 0.5 in, "
+        "pitch 2.75 x 1 in",
+        "5163: paper US Letter (8.5 x 11 in), label 4 x 2 in, 2 columns, 5 rows, first 0.15625 x 0.5 in, "
+        "pitch 4.1875 x 2 in",
+        "62x29: roll, label 62 x 29 mm",
+        "57x32: roll, label 57 x 32 mm",
+        "4x6: roll, label 4 x 6 in",
+        "Shelf roll: roll, label 2.25 x 1.25 in",
+    };
+    std::string all;
+    for (const std::string& line : expected)
+        all += line + "\n";
+    EXPECT_EQ(run.out, all);
+}
+
+// A printer's calibration moves every label's picture by its offset.
+TEST(Sheet, ThePrintersCalibrationMovesThePictures) {
+    TempFolder dir;
+    writeFile(dir / "HalvexPrinters.ini",
+              "[Label printer]\noffset = 1.5 x -1 mm\n[Thermal]\nresolution = 203 dpi\n");
+    const auto make = [&](const std::string& name, bool calibrated) {
+        std::string command = "cd " + quoted(dir.path().string()) + " && " + quoted(HALVEX_CLI) +
+                              " sheet -t Code128B -v 12 --template L7160 --no-text --printer-dpi 300 -o " +
+                              name;
+        if (calibrated)
+            command += " --printer 'Label printer'";
+        return shell(command);
+    };
+    ASSERT_EQ(make("plain.pdf", false).exitCode, 0);
+    const Outcome calibrated = make("moved.pdf", true);
+    ASSERT_EQ(calibrated.exitCode, 0) << calibrated.err;
+    QRect boxes[2];
+    int i = 0;
+    for (const char* name : {"plain.pdf", "moved.pdf"}) {
+        const QImage area = sheetcheck::renderArea(QString::fromStdString(dir / name), 1, 300, 0, 0, 80, 60);
+        boxes[i++] = sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128).bars;
+    }
+    ASSERT_FALSE(boxes[0].isNull());
+    // 1.5 mm and 1 mm are 17.7 and 11.8 dots: the corner goes to the nearest dot.
+    EXPECT_NEAR(boxes[1].left() - boxes[0].left(), 1.5 * 300 / inch, 1.0);
+    EXPECT_NEAR(boxes[1].top() - boxes[0].top(), -1.0 * 300 / inch, 1.0);
+    EXPECT_EQ(boxes[1].size(), boxes[0].size());
+
+    // A calibration that names the printer's resolution puts the bars on its
+    // dots: a module of 1/96 inch is 2.1 dots at 203 dpi, so 2.
+    const Outcome thermal =
+        shell("cd " + quoted(dir.path().string()) + " && " + quoted(HALVEX_CLI) +
+              " sheet -t Code128B -v 12 --template L7160 --printer Thermal -o thermal.pdf");
+    ASSERT_EQ(thermal.exitCode, 0) << thermal.err;
+    const QImage area =
+        sheetcheck::renderArea(QString::fromStdString(dir / "thermal.pdf"), 1, 203 * 4, 0, 0, 80, 60);
+    const sheetcheck::LabelSeen seen = sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128);
+    ASSERT_FALSE(seen.runs.empty());
+    EXPECT_EQ(*std::min_element(seen.runs.begin(), seen.runs.end()), 2 * 4);
+    EXPECT_EQ(seen.bars.left() % 4, 0);
+    EXPECT_EQ(seen.partPixels, 0);
+
+    const Outcome unknown = shell("cd " + quoted(dir.path().string()) + " && " + quoted(HALVEX_CLI) +
+                                  " sheet -t Code128B -v 12 --template L7160 --printer Other -o other.pdf");
+    EXPECT_EQ(unknown.exitCode, 0) << "a printer without a calibration prints as it is: " << unknown.err;
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+// The print preview window's labels, headless with a scripted desktop: a
+// template chosen in its label bar fills the preview with label pages that
+// Print sends to the printer (here "Print to PDF", read back with poppler
+// and zxing-cpp); refusals go back to the single picture; the Labels and
+// calibration dialogs; the bar's own section in the language file.
+
+#include "CalibrationForm.h"
+#include "LabelLayoutBar.h"
+#include "LabelsForm.h"
+#include "PrintPreviewForm.h"
+#include "PrintTestSupport.h"
+
+#include "../support/FakeDesktop.h"
+#include "../support/SheetCheck.h"
+#include "../support/TempDir.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test works in a folder of its own, which is also the current folder,
+// where the calibration file and the user's templates are looked for.
+class LabelLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousFolder = fs::current_path();
+        fs::current_path(folder.path());
+        TLForm::setLanguageFilePath(folder / "HalvexBarcode.INI");
+    }
+    void TearDown() override {
+        TLForm::setLanguageFilePath({});
+        fs::current_path(m_previousFolder);
+    }
+
+    static PictureInputs picture(TBarcodeType symbology, const std::string& value, int heightMM = 20) {
+        PictureInputs inputs;
+        inputs.symbology = symbology;
+        inputs.value = value;
+        inputs.heightMM = heightMM;
+        inputs.valueFont.Name = "Liberation Sans";
+        return inputs;
+    }
+
+    // A window as the print command opens it: the picture 100 mm from the
+    // corner, the label bar told of it, "Print to PDF" chosen.
+    std::unique_ptr<TPrintPreviewForm> openWindow(const PictureInputs& inputs) {
+        auto window = std::make_unique<TPrintPreviewForm>(desktop);
+        window->GmPreview1->GetCanvas()->DrawComposed(100, 100, inputs);
+        window->setLabelPicture(inputs);
+        window->show();
+        window->printer->setCurrentIndex(
+            window->printer->findText(TGmPrinter::PdfPrinterName(), Qt::MatchExactly));
+        return window;
+    }
+
+    static void chooseLayout(TPrintPreviewForm& window, const QString& name) {
+        QComboBox* layout = window.labelLayout->layout;
+        const int entry = layout->findText(name, Qt::MatchExactly);
+        ASSERT_GT(entry, 0) << name.toStdString();
+        layout->setCurrentIndex(entry);
+    }
+
+    TempDir folder;
+    FakeDesktop desktop;
+
+private:
+    fs::path m_previousFolder;
+};
+
+LabelContents seriesOf(int count) {
+    LabelContents contents;
+    contents.series = true;
+    contents.seriesCount = count;
+    return contents;
+}
+
+LabelContents skipping(int labels) {
+    LabelContents contents;
+    contents.skip = labels;
+    return contents;
+}
+
+// L7160 as published: 3 x 7 labels of 63.99 x 38.1 mm, the first at
+// 7.48 x 15.49 mm, 66.04 x 38.1 mm apart.
+QRectF l7160Label(int position) {
+    return {7.48 + (position % 3) * 66.04, 15.49 + (position / 3) * 38.1, 63.99, 38.1};
+}
+
+TEST_F(LabelLayoutTest, ATemplatePrintsItsLabelsOnThePrinter) {
+    auto window = openWindow(picture(bcCode128B, "W-1"));
+    LabelContents contents;
+    contents.series = true;
+    contents.seriesFirst = "W-098";
+    contents.seriesCount = 5;
+    contents.skip = 20;  // the last label of a sheet, then a new sheet
+    window->labelLayout->setContents(contents);
+    chooseLayout(*window, QStringLiteral("L7160"));
+    ASSERT_TRUE(desktop.messages.empty()) << desktop.messages.front();
+
+    // The preview shows what will print: two sheets, no footer, A4 paper
+    // asked of the printer, and the window's counters follow.
+    const TGmDocument& document = window->GmPreview1->Document();
+    EXPECT_EQ(document.PageCount(), 2);
+    EXPECT_EQ(document.Page(1).items.size(), 1u);
+    EXPECT_EQ(document.Page(2).items.size(), 4u);
+    EXPECT_FALSE(document.Footer().Visible);
+    ASSERT_TRUE(document.PrintPaperMm().has_value());
+    EXPECT_EQ(*document.PrintPaperMm(), QSizeF(210, 297));
+    EXPECT_EQ(window->statusPanelText(0), QStringLiteral("Total Page: 2"));
+    EXPECT_EQ(window->toPage->text(), QStringLiteral("2"));
+    EXPECT_TRUE(window->uNext->isEnabled());
+
+    const std::string pdf = (folder / "labels.pdf").string();
+    desktop.saveAnswers = {pdf};
+    window->printButton->click();
+    ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front();
+    const QString file = QString::fromStdString(pdf);
+    ASSERT_EQ(printtest::pdfPageCount(file), 2);
+    EXPECT_FALSE(printtest::pdfPageText(file, 1).contains(QStringLiteral("Page")))
+        << "no footer across the labels";
+
+    // "Print to PDF" prints at 1200 dots an inch; read at two pixels a dot.
+    constexpr int dpi = 2400;
+    const struct {
+        int page, position;
+        const char* value;
+    } labels[] = {{1, 20, "W-098"}, {2, 0, "W-099"}, {2, 1, "W-100"}, {2, 2, "W-101"}, {2, 3, "W-102"}};
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.value);
+        const QRectF place = l7160Label(label.position);
+        QPoint origin;
+        const QImage area = sheetcheck::renderArea(file, label.page, dpi, place.x(), place.y(), place.width(),
+                                                   place.height(), &origin);
+        const sheetcheck::LabelSeen seen = sheetcheck::inspectLabel(area, ZXing::BarcodeFormat::Code128);
+        EXPECT_EQ(seen.value, std::optional<std::string>(label.value));
+        const double centre =
+            sheetcheck::millimetresOf(origin.x() + seen.bars.left() + seen.bars.width() / 2.0, dpi);
+        EXPECT_NEAR(centre, place.center().x(), 0.5);
+        EXPECT_EQ((origin.x() + seen.bars.left()) % 2, 0) << "the first bar begins inside a dot";
+        EXPECT_EQ(seen.partPixels, 0);
+    }
+    const QImage empty = sheetcheck::renderArea(file, 1, 300, 0, 0, 210, 15.49 + 6 * 38.1);
+    EXPECT_TRUE(sheetcheck::inspectLabel(empty, ZXing::BarcodeFormat::Code128).blank)
+        << "the 20 skipped labels stay blank";
+    const auto encodings = sheetcheck::pdfImageEncodings(file);
+    ASSERT_TRUE(encodings.has_value());
+    EXPECT_TRUE(encodings->empty());
+
+    // Back to the single picture: the print command's page as it was.
+    window->labelLayout->layout->setCurrentIndex(0);
+    EXPECT_EQ(window->GmPreview1->Document().PageCount(), 1);
+    ASSERT_EQ(window->GmPreview1->Document().Page(1).items.size(), 1u);
+    const auto& item = std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items.front());
+    EXPECT_EQ(item.xMm, 100);
+    EXPECT_EQ(item.yMm, 100);
+    EXPECT_TRUE(window->GmPreview1->Document().Footer().Visible);
+    EXPECT_FALSE(window->GmPreview1->Document().PrintPaperMm().has_value());
+    EXPECT_EQ(window->statusPanelText(0), QStringLiteral("Total Page: 1"));
+}
+
+// A series over an EAN-13 value counts the digits before its check digit,
+// and every label gets its own: zxing-cpp reads only a right check digit.
+TEST_F(LabelLayoutTest, AnEanSeriesGetsACheckDigitOnEveryLabel) {
+    auto window = openWindow(picture(bcCodeEAN13, "4006381333931"));
+    LabelContents contents;
+    contents.series = true;
+    contents.seriesCount = 3;
+    window->labelLayout->setContents(contents);
+    chooseLayout(*window, QStringLiteral("62x29"));
+    ASSERT_TRUE(desktop.messages.empty()) << desktop.messages.front();
+    const TGmDocument& document = window->GmPreview1->Document();
+    ASSERT_EQ(document.PageCount(), 3);
+    const char* expected[] = {"4006381333931", "4006381333948", "4006381333955"};
+    for (int page = 1; page <= 3; ++page) {
+        // The roll label as the preview paints it, 12 pixels a millimetre.
+        QImage image(62 * 12, 29 * 12, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        document.RenderPage(painter, page, 12.0, QSizeF(62, 29));
+        painter.end();
+        const auto decoded = oracle::decodeZxing(toGray(image, 20, 1), ZXing::BarcodeFormat::EAN13);
+        ASSERT_TRUE(decoded.has_value()) << "page " << page;
+        EXPECT_EQ(decoded->text, expected[page - 1]);
+    }
+}
+
+TEST_F(LabelLayoutTest, RefusedLabelsSayWhyAndTheSinglePictureStays) {
+    const struct {
+        PictureInputs inputs;
+        LabelContents contents;
+        const char* layout;
+        std::string message;
+        const char* why;
+    } cases[] = {
+        {picture(bcCode128B, "TALL", 60),
+         {},
+         "L7651",
+         "label 1 (TALL): the symbol is",
+         "60 x 2.83 pixels at 96 an inch are 45 mm; the label is 21.2 mm high"},
+        {picture(bcCode128B, "998"), seriesOf(5), "L7160", "runs out of digits",
+         "998 counting 5 would reach 1000"},
+        {picture(bcCode128B, "1"), skipping(21), "L7160", "the start position must be from 0 to 20",
+         "a sheet of 21 labels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        desktop.messages.clear();
+        auto window = openWindow(c.inputs);
+        window->labelLayout->setContents(c.contents);
+        chooseLayout(*window, QString::fromLatin1(c.layout));
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_NE(desktop.messages[0].find(c.message), std::string::npos) << desktop.messages[0];
+        EXPECT_EQ(window->labelLayout->layout->currentIndex(), 0);
+        const TGmDocument& document = window->GmPreview1->Document();
+        ASSERT_EQ(document.PageCount(), 1);
+        ASSERT_EQ(document.Page(1).items.size(), 1u);
+        EXPECT_EQ(std::get<TGmComposedItem>(document.Page(1).items.front()).xMm, 100);
+    }
+}
+
+TEST_F(LabelLayoutTest, TheLabelsDialogChecksItsEntriesBeforeTakingThem) {
+    auto window = openWindow(picture(bcCode128B, "A1"));
+    chooseLayout(*window, QStringLiteral("L7160"));
+    std::vector<std::string> messagesSeen;
+    desktop.whileModal = [&](QDialog& dialog) {
+        auto& labels = dynamic_cast<TLabelsForm&>(dialog);
+        labels.seriesChoice->setChecked(true);
+        labels.seriesFirst->setText(QStringLiteral("998"));
+        labels.seriesCount->setValue(5);
+        labels.okButton->click();  // 998 to 1002 needs a fourth digit
+        messagesSeen = desktop.messages;
+        EXPECT_NE(labels.result(), QDialog::Accepted);
+        labels.seriesFirst->setText(QStringLiteral("0998"));
+        labels.xDimension->setText(QStringLiteral("0,3"));
+        labels.seriesCount->setValue(2);
+        labels.okButton->click();  // not a length
+        labels.xDimension->setText(QStringLiteral("0.5"));
+        labels.okButton->click();
+    };
+    window->labelLayout->labelsButton->click();
+    EXPECT_EQ(desktop.modalWindows.back(), QStringLiteral("LabelsForm"));
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_NE(messagesSeen.at(0).find("runs out of digits"), std::string::npos) << messagesSeen.at(0);
+    EXPECT_NE(desktop.messages[1].find("'0,3'"), std::string::npos) << desktop.messages[1];
+
+    const LabelContents& taken = window->labelLayout->contents();
+    EXPECT_TRUE(taken.series);
+    EXPECT_EQ(taken.seriesFirst, "0998");
+    EXPECT_EQ(taken.seriesCount, 2);
+    EXPECT_EQ(taken.xDimension, std::optional<double>(0.5));
+    const TGmDocument& document = window->GmPreview1->Document();
+    ASSERT_EQ(document.Page(1).items.size(), 2u) << "the new contents are laid out at once";
+    EXPECT_EQ(std::get<TGmComposedItem>(document.Page(1).items[1]).inputs.value, "0999");
+    // 0.5 mm at 1200 dots an inch: 23.6, so 24 dots.
+    EXPECT_EQ(std::get<TGmComposedItem>(document.Page(1).items[1]).inputs.modul, 24);
+}
+
+TEST_F(LabelLayoutTest, CalibrationIsKeptPerPrinterInItsOwnFileAndMovesTheLabels) {
+    auto window = openWindow(picture(bcCode128B, "C1"));
+    chooseLayout(*window, QStringLiteral("62x29"));
+    const auto firstLabel = [&window] {
+        return std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items[0]);
+    };
+    const double plainX = firstLabel().xMm;
+    // Print to PDF paints at 1200 dots an inch: a module of 1/96 inch is 12.5 dots, so 12.
+    EXPECT_EQ(firstLabel().inputs.modul, 12);
+
+    desktop.whileModal = [&](QDialog& dialog) {
+        auto& calibration = dynamic_cast<TCalibrationForm&>(dialog);
+        EXPECT_EQ(calibration.printerName->text(), TGmPrinter::PdfPrinterName());
+        calibration.scale->setText(QStringLiteral("1.5"));
+        calibration.okButton->click();  // beyond 2 %
+        EXPECT_FALSE(fs::exists("HalvexPrinters.ini"));
+        calibration.scale->setText(QStringLiteral("1"));
+        calibration.offsetX->setText(QStringLiteral("2.5"));
+        calibration.offsetY->setText(QStringLiteral("-1"));
+        calibration.resolution->setText(QStringLiteral("300"));
+        calibration.okButton->click();
+    };
+    window->labelLayout->calibrationButton->click();
+    EXPECT_EQ(desktop.modalWindows.back(), QStringLiteral("CalibrationForm"));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_NE(desktop.messages[0].find("scale"), std::string::npos) << desktop.messages[0];
+    const std::string calibrations = readFile(folder / "HalvexPrinters.ini");
+    EXPECT_NE(calibrations.find("[Print to PDF]\noffset = 2.5 x -1 mm\nscale = 1\nresolution = 300 dpi\n"),
+              std::string::npos)
+        << calibrations;
+    EXPECT_FALSE(fs::exists(folder / "HalvexBarcode.cfg")) << "the settings file is not touched";
+
+    // Laid out anew for the printer's own 300 dots an inch: 2.5 mm further
+    // right, on its grid, the module 3.125 dots, so 3.
+    const TGmComposedItem moved = firstLabel();
+    EXPECT_NEAR(moved.xMm - plainX, 2.5, 25.4 / 300);
+    EXPECT_NEAR(std::fmod(moved.xMm * 300 / 25.4 + 1e-6, 1.0), 0.0, 1e-5) << "the corner on a dot edge";
+    EXPECT_EQ(moved.inputs.modul, 3);
+    EXPECT_DOUBLE_EQ(moved.mmPerPixel, 25.4 / 300);
+
+    // The next window reads it back.
+    desktop.whileModal = [&](QDialog& dialog) {
+        auto& calibration = dynamic_cast<TCalibrationForm&>(dialog);
+        EXPECT_EQ(calibration.offsetX->text(), QStringLiteral("2.5"));
+        EXPECT_EQ(calibration.offsetY->text(), QStringLiteral("-1"));
+        EXPECT_EQ(calibration.resolution->text(), QStringLiteral("300"));
+    };
+    window.reset();
+    auto again = openWindow(picture(bcCode128B, "C1"));
+    again->labelLayout->calibrationButton->click();
+}
+
+TEST_F(LabelLayoutTest, TheLabelBarHasItsOwnSectionInTheLanguageFile) {
+    openWindow(picture(bcCode128B, "1")).reset();
+    const std::string written = readFile(folder / "HalvexBarcode.INI");
+    const std::size_t bar = written.find("[LabelLayoutBar]");
+    ASSERT_NE(bar, std::string::npos) << written;
+    for (const char* line : {"Caption=Labels", "layoutLabel=La&yout:", "labelsButton=La&bels...",
+                             "calibrationButton=Cali&brate...", "singlePicture=Single picture"})
+        EXPECT_NE(written.find(line, bar), std::string::npos) << line << "\n" << written;
+
+    writeFile(folder / "HalvexBarcode.INI",
+              written + "\n[LabelLayoutBar]\nsinglePicture=Ein Bild\nlabelsButton=&Etiketten...\n");
+    auto window = openWindow(picture(bcCode128B, "1"));
+    EXPECT_EQ(window->labelLayout->layout->itemText(0), QStringLiteral("Ein Bild"));
+    EXPECT_EQ(window->labelLayout->labelsButton->text(), QStringLiteral("&Etiketten..."));
+}
+
+TEST_F(LabelLayoutTest, ABadTemplateFileIsNamedAndTheBuiltInOnesStay) {
+    writeFile(folder / "HalvexTemplates.ini",
+              "[Mine]\npaper = A4\nlabel = 70 x 40 mm\ncolumns = 3\nrows = x\n");
+    auto window = openWindow(picture(bcCode128B, "1"));
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_NE(desktop.errors[0].find("HalvexTemplates.ini, line 5"), std::string::npos) << desktop.errors[0];
+    EXPECT_GT(window->labelLayout->layout->findText(QStringLiteral("L7160")), 0);
+    EXPECT_LT(window->labelLayout->layout->findText(QStringLiteral("Mine")), 0);
+
+    writeFile(folder / "HalvexTemplates.ini", "[Mine]\npaper = roll\nlabel = 50 x 30 mm\n");
+    desktop.errors.clear();
+    auto fixed = openWindow(picture(bcCode128B, "1"));
+    EXPECT_TRUE(desktop.errors.empty());
+    chooseLayout(*fixed, QStringLiteral("Mine"));
+    ASSERT_TRUE(fixed->GmPreview1->Document().PrintPaperMm().has_value());
+    EXPECT_EQ(*fixed->GmPreview1->Document().PrintPaperMm(), QSizeF(50, 30));
+}
+
+}  // namespace
+
+namespace {
+
+// The printer's own 203 dots an inch, from its calibration: an X-dimension
+// of 0.1 mm is 0.8 dots there, drawn as 1 dot, and the window says so.
+TEST_F(LabelLayoutTest, AModuleFarFromItsDotsIsLaidOutWithAWarning) {
+    writeFile(folder / "HalvexPrinters.ini", "[Print to PDF]\nresolution = 203 dpi\n");
+    auto window = openWindow(picture(bcCode128B, "W"));
+    LabelContents contents;
+    contents.xDimension = 0.1;
+    window->labelLayout->setContents(contents);
+    chooseLayout(*window, QStringLiteral("L7160"));
+    EXPECT_EQ(
+        desktop.messages,
+        std::vector<std::string>{"the X-dimension 0.1 mm becomes 1 dot at 203 dpi, 0.1251 mm: 25.1 % wider"});
+    ASSERT_EQ(window->GmPreview1->Document().Page(1).items.size(), 1u) << "laid out all the same";
+    EXPECT_EQ(std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items[0]).inputs.modul, 1);
+}
+
+}  // namespace
