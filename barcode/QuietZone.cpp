@@ -39,3 +39,10 @@ TQuietZone StandardQuietZone(TBarcodeType type) {
     }
     return {10, 10};
 }
+
+TQuietZone StandardQuietZone(const Symbology& symbology) {
+    if (const auto type = symbology.engine())
+        return StandardQuietZone(*type);
+    const int zone = matrixInfo(*symbology.matrix()).quietZone;
+    return {zone, zone};
+}

@@ -3,6 +3,7 @@
 // bars, in narrow modules.
 
 #include "Barcode.h"
+#include "Symbology.h"
 
 struct TQuietZone {
     int Left = 0;
@@ -11,3 +12,6 @@ struct TQuietZone {
 };
 
 TQuietZone StandardQuietZone(TBarcodeType type);
+// The same for any symbology; a 2D symbol's is the same on every side, in
+// its own modules.
+TQuietZone StandardQuietZone(const Symbology& symbology);

@@ -71,7 +71,7 @@ void setUp(TKelBarcode& barcode, const PictureInputs& inputs, int barsHeight) {
     barcode.SetRatio(2.0);
     barcode.SetShowTextPosition(stpBottomCenter);
     barcode.SetHeight(barsHeight);
-    barcode.SetTyp(inputs.symbology);
+    barcode.SetTyp(*inputs.symbology.engine());
     barcode.SetShowText(inputs.display ? bcoCode : bcoNone);
     barcode.SetText(inputs.value);
     barcode.SetAngle(inputs.angle);
@@ -80,10 +80,14 @@ void setUp(TKelBarcode& barcode, const PictureInputs& inputs, int barsHeight) {
     barcode.SetShowTextFont(inputs.valueFont);
 }
 
-// The picture's size and where its parts go, for bars `barsWidth` wide.
-PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth) {
+// The picture's size and where its parts go, for bars (or a symbol)
+// `barsWidth` wide and `hb` high, modules of `modulePixels` and a value
+// `textWidth` wide that the picture widens for (0: it does not).
+PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth, int modulePixels,
+                     long long textWidth) {
     PictureLayout layout;
     layout.barsHeight = hb;
+    layout.modulePixels = modulePixels;
     layout.line1 = !isBlankLine(inputs.line1);
     layout.line2 = !isBlankLine(inputs.line2);
     const long long sv = pointPixels(inputs.valueFont);
@@ -111,14 +115,18 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth) {
         height += s1 + 5;
     if (layout.line2)
         height += s2 + 5;
-    const long long width = barsWidth;
+    long long width = barsWidth;
+    if (inputs.display && textWidth > width) {
+        width = textWidth;
+        layout.barsLeft += toInt((width - barsWidth) / 2);
+    }
     checkSize(width, height);
 
     long long left = 0, right = 0, top = 0;
     if (inputs.quietZone) {
         const TQuietZone zone = StandardQuietZone(inputs.symbology);
-        left = static_cast<long long>(zone.Left) * inputs.modul;
-        right = static_cast<long long>(zone.Right) * inputs.modul;
+        left = static_cast<long long>(zone.Left) * modulePixels;
+        right = static_cast<long long>(zone.Right) * modulePixels;
         top = std::min(left, right);
     }
     checkSize(width + left + right, height + 2 * top);
@@ -135,8 +143,58 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth) {
     return layout;
 }
 
-// The bars, the value and the lines, recorded in the picture's drawing.
-void draw(TKelBarcode& barcode, const PictureInputs& inputs, FontMeasurer& measurer,
+// A symbol of libzint's as the composition draws it: columns `column`
+// pixels wide, each row its own height in pixels.
+struct ModuleGrid {
+    const MatrixSymbol& symbol;
+    int column = 1;
+    std::vector<int> rowPixels;
+    long long width() const { return static_cast<long long>(symbol.width) * column; }
+    long long height() const {
+        long long total = 0;
+        for (int pixels : rowPixels)
+            total += pixels;
+        return total;
+    }
+};
+
+// One quadrilateral a run of dark modules, turned and placed as the engine
+// turns and places its bars (see TKelBarcode::DoLines), so that a symbol
+// and a row of bars share the layout's box.
+void drawModules(const ModuleGrid& grid, TPoint topLeft, int boxHeight, double angle, TCanvas& canvas) {
+    const double theta = AngleRadians(angle);
+    const TPoint origin = RotatedOrigin(topLeft, {toInt(grid.width()), boxHeight}, theta);
+    canvas.Pen.Width = 1;
+    canvas.Pen.Color = clBlack;
+    canvas.Brush.SetColor(clBlack);
+    long long top = 0;
+    for (int row = 0; row < grid.symbol.rows; ++row) {
+        const long long bottom = top + grid.rowPixels[static_cast<std::size_t>(row)] - 1;
+        for (int x = 0; x < grid.symbol.width;) {
+            if (!grid.symbol.dark(x, row)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < grid.symbol.width && grid.symbol.dark(end + 1, row))
+                ++end;
+            const int left = toInt(static_cast<long long>(x) * grid.column);
+            const int right = toInt((end + 1LL) * grid.column - 1);
+            const std::array<TPoint, 4> local = {
+                {{left, toInt(top)}, {left, toInt(bottom)}, {right, toInt(bottom)}, {right, toInt(top)}}};
+            std::array<TPoint, 4> points;
+            for (std::size_t i = 0; i < local.size(); ++i)
+                points[i] = TranslatePoint(RotatePoint(local[i], theta), origin);
+            canvas.Polygon(points);
+            x = end + 1;
+        }
+        top = bottom + 1;
+    }
+}
+
+// The bars (the engine's, or a symbol's modules), the value and the lines,
+// recorded in the picture's drawing.
+void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inputs, FontMeasurer& measurer,
           ComposedPicture& picture) {
     const PictureLayout& layout = picture.layout;
     picture.drawing.width = layout.width;
@@ -146,14 +204,18 @@ void draw(TKelBarcode& barcode, const PictureInputs& inputs, FontMeasurer& measu
     picture.drawing.items.reserve(picture.encoding.modules.size() + 3);
     RecordingCanvas canvas(picture.drawing, measurer, {layout.marginLeft, layout.marginTop},
                            inputs.foreground, inputs.background);
-    barcode.SetLeft(layout.barsLeft);
-    barcode.SetTop(layout.barsTop);
-    barcode.DoLines(picture.encoding.modules, canvas);
-    if (inputs.display && !layout.rotated) {
-        barcode.DrawText(canvas);
+    if (barcode) {
+        barcode->SetLeft(layout.barsLeft);
+        barcode->SetTop(layout.barsTop);
+        barcode->DoLines(picture.encoding.modules, canvas);
+    } else {
+        drawModules(*grid, {layout.barsLeft, layout.barsTop}, layout.barsHeight, inputs.angle, canvas);
+    }
+    if (inputs.display && barcode && !layout.rotated) {
+        barcode->DrawText(canvas);
     } else if (inputs.display) {
         // The engine places text by the unrotated bars; here it goes
-        // centred under the rotated bars' box instead.
+        // centred under the rotated bars' (or the symbol's) box instead.
         canvas.Font = inputs.valueFont;
         canvas.Brush.SetColor(clWhite);
         const long long tw = canvas.TextWidth(picture.encoding.text);
@@ -199,13 +261,66 @@ ComposedPicture composePicture(const PictureInputs& inputs) {
     return composePicture(inputs, measurer);
 }
 
+namespace {
+
+// What the scan check and the front ends read of a symbol of libzint's, in
+// the engine's terms.
+TEncoding encodingOf(const MatrixSymbol& symbol) {
+    TEncoding encoding;
+    if (symbol.linear)
+        encoding.modules = linearModules(symbol);
+    encoding.text = symbol.humanReadable;
+    encoding.carried = symbol.carried;
+    encoding.intended = symbol.carried;
+    return encoding;
+}
+
+// A row of bars is as high as the engine's bars (rows 0 to Hb); a 2D
+// symbol's rows are as many pixels high as its modules are wide.
+ModuleGrid gridOf(const MatrixSymbol& symbol, const PictureInputs& inputs, int hb) {
+    ModuleGrid grid{symbol, inputs.modul, {}};
+    if (symbol.linear) {
+        grid.rowPixels.assign(static_cast<std::size_t>(symbol.rows), std::max(1, hb + 1));
+        return grid;
+    }
+    if (inputs.fitToHeight) {
+        const int modules = std::max(1, symbol.height());
+        grid.column = std::max(1, hb / modules);
+    }
+    for (int rowHeight : symbol.rowHeights)
+        grid.rowPixels.push_back(static_cast<int>(
+            std::min<long long>(static_cast<long long>(rowHeight) * grid.column, kMaxPictureSide + 1LL)));
+    return grid;
+}
+
+ComposedPicture composeMatrix(MatrixSymbology symbology, const PictureInputs& inputs, int hb,
+                              FontMeasurer& measurer) {
+    ComposedPicture picture;
+    picture.matrix = encodeMatrix(symbology, inputs.value, inputs.matrixOptions);
+    const MatrixSymbol& symbol = *picture.matrix;
+    picture.encoding = encodingOf(symbol);
+    const ModuleGrid grid = gridOf(symbol, inputs, hb);
+    const long long boxHeight = symbol.linear ? hb : grid.height();
+    if (boxHeight > kMaxPictureSide || grid.width() > kMaxPictureSide)
+        failSize(grid.width(), boxHeight);
+    const long long textWidth =
+        inputs.display ? measurer.advance(inputs.valueFont, picture.encoding.text) : 0;
+    picture.layout = layOut(inputs, static_cast<int>(boxHeight), grid.width(), grid.column, textWidth);
+    draw(nullptr, &grid, inputs, measurer, picture);
+    return picture;
+}
+
+}  // namespace
+
 ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measurer) {
     const int hb = barsHeightOf(inputs);
+    if (const auto symbology = inputs.symbology.matrix())
+        return composeMatrix(*symbology, inputs, hb, measurer);
     TKelBarcode barcode;
     setUp(barcode, inputs, hb);
     ComposedPicture picture;
     picture.encoding = barcode.Encode();
-    picture.layout = layOut(inputs, hb, barcode.GetWidth());
-    draw(barcode, inputs, measurer, picture);
+    picture.layout = layOut(inputs, hb, barcode.GetWidth(), inputs.modul, 0);
+    draw(&barcode, nullptr, inputs, measurer, picture);
     return picture;
 }

@@ -1,18 +1,21 @@
 #pragma once
-// The barcode picture: bars, the human-readable value under them and up to
-// two free text lines, composed into one picture.  composePicture is a
+// The barcode picture: bars (or a 2D symbol), the human-readable value under
+// them and up to two free text lines, composed into one picture.  composePicture is a
 // plain function of its inputs: the main window's preview and copy command,
 // its About window, the command-line tool and the vector writers all call
 // it, so they draw the very same picture.  It returns the layout, the
 // drawing as a display list (see Rendering.h to paint it) and what the
 // engine encoded.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Barcode.h"
 #include "DisplayList.h"
 #include "Encoding.h"
+#include "MatrixSymbol.h"
+#include "Symbology.h"
 
 class FontMeasurer;
 
@@ -21,13 +24,13 @@ class FontMeasurer;
 TFont designTextFont();
 
 struct PictureInputs {
-    TBarcodeType symbology = bcCode128B;
+    Symbology symbology = bcCode128B;
     std::string value = "12345678";  // already gathered and completed
     // What the gathering did to the typed value on its way here (padding,
     // cutting, a check digit); they lead the encoding's notes.
     std::vector<TEncodingNote> valueNotes;
     int heightMM = 20;    // bar height in millimetres
-    bool display = true;  // draw the value under the bars
+    bool display = true;  // draw the value (a GS1 element string with its AIs in parentheses) under the bars
     TFont valueFont = designTextFont();
     std::string line1;
     TFont line1Font = designTextFont();
@@ -42,8 +45,16 @@ struct PictureInputs {
     TColor background = clWhite;  // the picture, the spaces and the text boxes
     // Clear space around everything: the symbology's standard quiet zone
     // left and right, the narrower of the two above and below, in narrow
-    // modules of `modul` pixels, in the background colour.
+    // modules of `modul` pixels (a 2D symbol's own modules), in the
+    // background colour.
     bool quietZone = false;
+
+    // A 2D symbol's error correction and size; the linear ones have none.
+    MatrixOptions matrixOptions;
+    // A 2D symbol's modules are squares of `modul` pixels, or with
+    // fitToHeight of the most whole pixels whose symbol is at most heightMM
+    // high (at least 1).  The main window's height box works that way.
+    bool fitToHeight = false;
 };
 
 // The largest picture composed: each side at most kMaxPictureSide pixels and
@@ -67,7 +78,8 @@ struct PictureLayout {
     int marginTop = 0;
     int contentWidth = 0;  // the picture without its quiet zone
     int contentHeight = 0;
-    int barsHeight = 0;  // Hb: heightMM x 2.83, truncated
+    int barsHeight = 0;    // Hb: heightMM x 2.83, truncated
+    int modulePixels = 0;  // the narrow module, or a 2D symbol's module: the quiet zone's unit
     bool rotated = false;
     int barsLeft = 0;  // where the rotated bars are drawn from, in the content
     int barsTop = 0;
@@ -81,7 +93,11 @@ struct PictureLayout {
 struct ComposedPicture {
     PictureLayout layout;
     DisplayList drawing;
-    TEncoding encoding;  // the modules drawn and the value shown under them
+    // The modules drawn (a GS1-128 symbol's as the engine's module string;
+    // none for a 2D symbol), the value shown under them and what the symbol
+    // carries.
+    TEncoding encoding;
+    std::optional<MatrixSymbol> matrix;  // the symbol libzint made, for its symbologies
 };
 
 // Composes the picture of `inputs` with a component of its own, set up as
@@ -89,8 +105,11 @@ struct ComposedPicture {
 // the inputs.  The bar height is heightMM x 2.83 truncated; font sizes in
 // points stand for pixel counts.  At a non-zero angle the picture is sized
 // to the rotated bars' bounding box and the value is centred under that box.
+// A 2D symbol takes the place of the bars, as high as its modules make it;
+// a symbol of libzint's is drawn as one rectangle a run of dark modules,
+// and its picture is as wide as the value under it where that is wider.
 //
-// Throws EBarcodeError with the engine's message when the value cannot be
+// Throws EBarcodeError with the encoder's message when the value cannot be
 // encoded, and with a size message when the picture would be empty or
 // larger than the limits above.
 ComposedPicture composePicture(const PictureInputs& inputs);

@@ -25,8 +25,11 @@ namespace {
 constexpr std::size_t kFewestInterleavedDigits = 6;
 
 // The symbologies no decoder of ours reads, by the names users know them by.
-const char* undecodableName(TBarcodeType type) {
-    switch (type) {
+const char* undecodableName(const Symbology& symbology) {
+    const auto type = symbology.engine();
+    if (!type)
+        return nullptr;  // zxing-cpp reads every symbology of libzint's we make
+    switch (*type) {
     case bcCode_2_5_industrial: return "Industrial 2 of 5";
     case bcCode_2_5_matrix: return "Matrix 2 of 5";
     case bcCodeMSI: return "MSI";
@@ -37,9 +40,25 @@ const char* undecodableName(TBarcodeType type) {
     }
 }
 
-ZXing::BarcodeFormat formatOf(TBarcodeType type) {
+ZXing::BarcodeFormat formatOf(MatrixSymbology symbology) {
     using F = ZXing::BarcodeFormat;
-    switch (type) {
+    switch (symbology) {
+    case MatrixSymbology::QRCode:
+    case MatrixSymbology::GS1QRCode: return F::QRCode;
+    case MatrixSymbology::DataMatrix:
+    case MatrixSymbology::GS1DataMatrix: return F::DataMatrix;
+    case MatrixSymbology::PDF417: return F::PDF417;
+    case MatrixSymbology::Aztec: return F::Aztec;
+    case MatrixSymbology::GS1_128: return F::Code128;
+    }
+    return F::QRCode;
+}
+
+ZXing::BarcodeFormat formatOf(const Symbology& symbology) {
+    using F = ZXing::BarcodeFormat;
+    if (const auto matrix = symbology.matrix())
+        return formatOf(*matrix);
+    switch (*symbology.engine()) {
     case bcCode_2_5_interleaved: return F::ITF;
     case bcCode39:
     case bcCode39Extended: return F::Code39;
@@ -55,8 +74,7 @@ ZXing::BarcodeFormat formatOf(TBarcodeType type) {
     }
 }
 
-// The engine's note in the scan check's words.  A replaced check digit is
-// worded as the digit given not being the check digit drawn.
+// The engine's note in the scan check's words.
 ScanNote scanNote(const TEncodingNote& note) {
     ScanNote::Kind kind = ScanNote::NotCheckDigit;
     switch (note.kind) {
@@ -67,8 +85,8 @@ ScanNote scanNote(const TEncodingNote& note) {
     case TEncodingNote::Padded: kind = ScanNote::Padded; break;
     case TEncodingNote::Cut: kind = ScanNote::Cut; break;
     case TEncodingNote::CheckDigit: kind = ScanNote::CheckDigit; break;
-    case TEncodingNote::NotCheckDigit:
-    case TEncodingNote::CheckDigitReplaced: kind = ScanNote::NotCheckDigit; break;
+    case TEncodingNote::NotCheckDigit: kind = ScanNote::NotCheckDigit; break;
+    case TEncodingNote::CheckDigitReplaced: kind = ScanNote::CheckDigitReplaced; break;
     }
     return {kind, note.text, note.other};
 }
@@ -79,11 +97,18 @@ std::string formatAngle(double degrees) {
     return text;
 }
 
+// Readers find a 2D symbol by its edges, which need a little light round
+// them even where the standard asks for no quiet zone (Aztec Code).
+constexpr int kLeastMatrixMargin = 2;
+
 // The picture on a background of the symbology's quiet zone on every side,
 // in grey levels.
 QImage withQuietZone(const QImage& picture, const ScanSubject& subject) {
     const TQuietZone zone = StandardQuietZone(subject.symbology);
-    const int margin = std::max(zone.Left, zone.Right) * std::max(1, subject.modul);
+    int modules = std::max(zone.Left, zone.Right);
+    if (subject.symbology.matrix())
+        modules = std::max(modules, kLeastMatrixMargin);
+    const int margin = modules * std::max(1, subject.modul);
     QImage framed(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
     framed.fill(QColor::fromRgb(QRgb(0xFF000000u | (subject.background & 0xFFFFFFu))));
     {
@@ -93,23 +118,49 @@ QImage withQuietZone(const QImage& picture, const ScanSubject& subject) {
     return framed.convertToFormat(QImage::Format_Grayscale8);
 }
 
-std::optional<std::string> decode(const QImage& grey, const ScanSubject& subject) {
+struct Reading {
+    std::string bytes;
+    std::string identifier;  // the symbology identifier, e.g. "]C1"
+};
+
+std::optional<Reading> decode(const QImage& grey, const ScanSubject& subject) {
     ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                           int(grey.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setFormats(formatOf(subject.symbology));
     hints.setTryHarder(true);
     hints.setTryRotate(std::fmod(std::fabs(subject.angle), 180.0) != 0.0);
-    hints.setTryCode39ExtendedMode(subject.symbology == bcCode39Extended);
+    const auto type = subject.symbology.engine();
+    hints.setTryCode39ExtendedMode(type == bcCode39Extended);
     // The engine's Code 39 check character is read and taken off, as
     // scanners set up for it do.
-    hints.setValidateCode39CheckSum(subject.checksum &&
-                                    (subject.symbology == bcCode39 || subject.symbology == bcCode39Extended));
+    hints.setValidateCode39CheckSum(subject.checksum && (type == bcCode39 || type == bcCode39Extended));
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
     const ZXing::ByteArray& bytes = result.bytes();
-    return std::string(bytes.begin(), bytes.end());
+    return Reading{std::string(bytes.begin(), bytes.end()), result.symbologyIdentifier()};
+}
+
+// GS1 data is GS1 data only when the symbol says so (its FNC1 first, which
+// a reader reports as the identifier): the same digits in a plain symbol
+// read as text that no GS1 system takes.
+bool sameKindOfData(const Reading& reading, const ScanSubject& subject) {
+    const auto matrix = subject.symbology.matrix();
+    if (!matrix || !matrixInfo(*matrix).gs1)
+        return true;
+    return reading.identifier == matrixInfo(*matrix).identifier;
+}
+
+// A scanner's GS1 reading as a person reads it: the separators shown.
+std::string shownReading(const Reading& reading, const ScanSubject& subject) {
+    const auto matrix = subject.symbology.matrix();
+    if (!matrix || !matrixInfo(*matrix).gs1)
+        return reading.bytes;
+    std::string shown = reading.identifier;
+    for (char c : reading.bytes)
+        shown += c == '\x1d' ? std::string("<GS>") : std::string(1, c);
+    return shown;
 }
 
 }  // namespace
@@ -136,20 +187,26 @@ ScanResult checkScan(const QImage& picture, const ScanSubject& subject) {
     if (subject.symbology == bcCode_2_5_interleaved && encoding.carried.size() < kFewestInterleavedDigits)
         result.notes.push_back({ScanNote::TooShort, std::to_string(kFewestInterleavedDigits), {}});
 
-    const std::optional<std::string> read =
+    const std::optional<Reading> read =
         picture.isNull() ? std::nullopt : decode(withQuietZone(picture, subject), subject);
     if (!read) {
         result.outcome = ScanOutcome::DoesNotScan;
         return result;
     }
-    result.read = *read;
     // The decoder agrees with the engine when it reads what the symbol
     // carries; the symbol scans as its value when that is what the value
     // asked for too.
-    if (*read == encoding.carried && encoding.carried == encoding.intended)
+    if (read->bytes == encoding.carried && sameKindOfData(*read, subject) &&
+        encoding.carried == encoding.intended) {
         result.outcome = ScanOutcome::Scans;
-    else
+        // GS1 data reads as the element string shown under the symbol.
+        result.read = subject.symbology.matrix() ? encoding.text : read->bytes;
+    } else {
         result.outcome = ScanOutcome::ScansDifferently;
+        result.read = shownReading(*read, subject);
+        if (subject.symbology.matrix())
+            result.expected = encoding.text;
+    }
     // Readers that take it refute the note that they would not.
     if (result.outcome == ScanOutcome::Scans)
         std::erase_if(result.notes, [](const ScanNote& note) { return note.kind == ScanNote::TooShort; });
@@ -158,7 +215,7 @@ ScanResult checkScan(const QImage& picture, const ScanSubject& subject) {
 
 // --- Wording -----------------------------------------------------------------
 
-const std::array<ScanText, 18> ScanTexts = {{
+const std::array<ScanText, 19> ScanTexts = {{
     {"ScanOk", "Scans: a scanner reads {read}."},
     {"ScanOkWhy", "Scans: a scanner reads {read} ({why})."},
     {"ScanFails", "Does not scan."},
@@ -174,6 +231,7 @@ const std::array<ScanText, 18> ScanTexts = {{
     {"ScanWhyCut", "the excess digits {text} are dropped"},
     {"ScanWhyCheckDigit", "check digit {text} added"},
     {"ScanWhyNotCheckDigit", "the last digit {text} is not the check digit {other}"},
+    {"ScanWhyCheckDigitReplaced", "the check digit {text} you typed was replaced by {other}"},
     {"ScanWhyTooShort", "readers take Interleaved 2 of 5 from {text} digits"},
     {"ScanWhyTurned", "no decoder reads bars turned by {text} degrees"},
     {"ScanWhyNoDecoder", "no decoder reads {text}"},
@@ -222,6 +280,7 @@ const char* noteKey(ScanNote::Kind kind) {
     case ScanNote::Cut: return "ScanWhyCut";
     case ScanNote::CheckDigit: return "ScanWhyCheckDigit";
     case ScanNote::NotCheckDigit: return "ScanWhyNotCheckDigit";
+    case ScanNote::CheckDigitReplaced: return "ScanWhyCheckDigitReplaced";
     case ScanNote::TooShort: return "ScanWhyTooShort";
     case ScanNote::Turned: return "ScanWhyTurned";
     case ScanNote::NoDecoder: return "ScanWhyNoDecoder";

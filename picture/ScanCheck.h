@@ -17,6 +17,7 @@
 
 #include "Barcode.h"
 #include "Encoding.h"
+#include "Symbology.h"
 
 enum class ScanOutcome {
     Scans,             // reads as the value shown (read holds what a scanner reads)
@@ -30,17 +31,18 @@ enum class ScanOutcome {
 // the note's wording (see ScanTexts).
 struct ScanNote {
     enum Kind {
-        Skipped,           // {text}: characters the symbology cannot encode, left out
-        AsSpaces,          // {text}: characters outside the code set, drawn as spaces
-        LastDigitDropped,  // {text}: the odd digit of Interleaved 2 of 5
-        LeadingZero,       // a 0 put in front to make digit pairs
-        Padded,            // zeros put in front up to the symbology's length
-        Cut,               // {text}: the digits beyond the symbology's length, dropped
-        CheckDigit,        // {text}: the check digit added
-        NotCheckDigit,     // {text}: the last digit; {other}: the right check digit
-        TooShort,          // {text}: the fewest digits readers take
-        Turned,            // {text}: the angle in degrees
-        NoDecoder,         // {text}: the symbology's name
+        Skipped,             // {text}: characters the symbology cannot encode, left out
+        AsSpaces,            // {text}: characters outside the code set, drawn as spaces
+        LastDigitDropped,    // {text}: the odd digit of Interleaved 2 of 5
+        LeadingZero,         // a 0 put in front to make digit pairs
+        Padded,              // zeros put in front up to the symbology's length
+        Cut,                 // {text}: the digits beyond the symbology's length, dropped
+        CheckDigit,          // {text}: the check digit added
+        NotCheckDigit,       // {text}: the last digit; {other}: the right check digit
+        CheckDigitReplaced,  // {text}: the check digit typed; {other}: the one drawn instead
+        TooShort,            // {text}: the fewest digits readers take
+        Turned,              // {text}: the angle in degrees
+        NoDecoder,           // {text}: the symbology's name
     };
     Kind kind;
     std::string text;
@@ -50,13 +52,15 @@ struct ScanNote {
 
 // What the check needs besides the picture.
 struct ScanSubject {
-    TBarcodeType symbology = bcCode128B;
-    TEncoding encoding;  // TKelBarcode::Encode of the value the picture was composed with
+    Symbology symbology = bcCode128B;
+    // TKelBarcode::Encode of the value the picture was composed with, or
+    // the composition's encoding of a symbol of libzint's.
+    TEncoding encoding;
     // What a completion of the value did before the engine saw it (the
     // window's EAN/UPC completion, see completeValue); listed first.
     std::vector<TEncodingNote> completion;
     bool checksum = false;  // optional check characters drawn: readers take Code 39's off
-    int modul = 1;          // narrow module in pixels: the quiet zone's unit
+    int modul = 1;          // narrow (or 2D) module in pixels: the quiet zone's unit
     double angle = 0.0;     // degrees
     TColor background = clWhite;
 };
@@ -79,7 +83,7 @@ struct ScanText {
     const char* key;
     const char* text;
 };
-extern const std::array<ScanText, 18> ScanTexts;
+extern const std::array<ScanText, 19> ScanTexts;
 
 // A key's text: the window passes its translated texts, the command line
 // the built-in ones.

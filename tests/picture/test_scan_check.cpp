@@ -196,10 +196,9 @@ TEST(ScanCheck, ReadsTheEnginesReportNotItsOwnRules) {
          {{N::Padded, "", ""}, {N::CheckDigitReplaced, "9", "8"}},
          {{N::LeadingZero, "", ""}},
          O::Scans,
-         "Scans: a scanner reads 12345678 (padded with zeros; the last digit 9 is not the check digit 8; a 0 "
-         "is "
-         "put in front to make digit pairs).",
-         "completion notes first; a replaced check digit in the words of a wrong one"},
+         "Scans: a scanner reads 12345678 (padded with zeros; the check digit 9 you typed was replaced by 8; "
+         "a 0 is put in front to make digit pairs).",
+         "completion notes first; a replaced check digit said as such"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -1,0 +1,42 @@
+#pragma once
+// Every symbology a picture can show: one of the engine's own linear ones
+// (TBarcodeType) or one that libzint encodes (MatrixSymbology: the 2D
+// symbols and the GS1 kinds).  A small value type, so that a picture's
+// inputs, the scan check and the front ends name either kind the same way.
+
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "Barcode.h"
+#include "MatrixSymbol.h"
+
+class Symbology {
+public:
+    constexpr Symbology(TBarcodeType engine) : m_kind(engine) {}
+    constexpr Symbology(MatrixSymbology matrix) : m_kind(matrix) {}
+
+    // The engine's symbology, or nullopt for a libzint one.
+    std::optional<TBarcodeType> engine() const;
+    // The libzint symbology, or nullopt for one of the engine's.
+    std::optional<MatrixSymbology> matrix() const;
+    // A row of bars (the engine's and GS1-128), drawn to the bar height.
+    bool linear() const;
+    // The name the command line takes and `types` lists ("Code128B", "QRCode").
+    const char* name() const;
+
+    bool operator==(const Symbology&) const = default;
+
+private:
+    std::variant<TBarcodeType, MatrixSymbology> m_kind;
+};
+
+// Every symbology in the order `types` lists them: the engine's 23 by their
+// TBarcodeType, then the libzint ones by their MatrixSymbology; `index`
+// is 0 to SymbologyCount - 1.
+inline constexpr int SymbologyCount = BarcodeTypeCount + MatrixSymbologyCount;
+Symbology symbologyOfIndex(int index);
+
+// The symbology an engine name ("bcCode128B", "Code128B") or a libzint name
+// ("QRCode", "QR Code", "GS1-128") stands for, ignoring ASCII case.
+std::optional<Symbology> symbologyByName(std::string_view name);
