@@ -10,10 +10,12 @@
 #include "Barcode.h"
 #include "BmpWriter.h"
 #include "JpegWriter.h"
+#include "MatrixSymbol.h"
 #include "PdfWriter.h"
 #include "PngWriter.h"
 #include "Rendering.h"
 #include "SvgWriter.h"
+#include "Symbology.h"
 
 namespace {
 
@@ -57,6 +59,49 @@ std::optional<TColor> parseColour(const std::string& text) {
     return static_cast<TColor>(colour.rgb() & 0xFFFFFFu);
 }
 
+// --ecc and --size by name, for the symbologies that have them.
+MatrixOptions matrixOptionsOf(const PictureOptions& o, const Symbology& symbology) {
+    MatrixOptions options;
+    const auto matrix = symbology.matrix();
+    if (!matrix) {
+        if (!o.errorCorrection.empty())
+            usage("--ecc",
+                  std::string("--ecc is for the 2D symbols; ") + symbology.name() + " has no levels");
+        if (!o.size.empty())
+            usage("--size",
+                  std::string("--size is for the 2D symbols; ") + symbology.name() + " has no sizes");
+        return options;
+    }
+    if (o.checksum)
+        usage("--checksum", std::string("--checksum is for the engine's bars; ") + symbology.name() +
+                                " has its own check characters");
+    try {
+        if (!o.errorCorrection.empty())
+            options.errorCorrection = errorCorrectionByName(*matrix, o.errorCorrection);
+    } catch (const EBarcodeError& error) {
+        usage("--ecc", error.what());
+    }
+    try {
+        if (!o.size.empty())
+            options.size = symbolSizeByName(*matrix, o.size);
+    } catch (const EBarcodeError& error) {
+        usage("--size", error.what());
+    }
+    return options;
+}
+
+// The EAN and UPC kinds whose last digit is a check digit that scanners verify.
+bool hasCheckDigit(const Symbology& symbology) {
+    switch (symbology.engine().value_or(bcCode128B)) {
+    case bcCodeEAN8:
+    case bcCodeEAN13:
+    case bcCodeUPC_A:
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1: return true;
+    default: return false;
+    }
+}
+
 std::string fixed(double v, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, v);
@@ -85,14 +130,35 @@ std::optional<OutputFormat> outputFormatOf(const std::string& path) {
 
 void addPictureOptions(CLI::App& command, PictureOptions& o) {
     command
-        .add_option("-t,--type", o.type,
-                    "Symbology, e.g. Code128B, EAN13 or bcCode39 (see: halvex-barcode types)")
+        .add_option(
+            "-t,--type", o.type,
+            "Symbology, e.g. Code128B, EAN13, bcCode39, QRCode or GS1-128 (see: halvex-barcode types)")
         ->required()
         ->type_name("NAME");
-    command.add_option("--height-mm", o.heightMM, "Bar height in millimetres, 2.83 pixels each")
+    command
+        .add_option("--height-mm", o.heightMM,
+                    "Bar height in millimetres, 2.83 pixels each; a 2D symbol's height unless --modul or "
+                    "--x-dim sets its module")
         ->type_name("MM")
         ->capture_default_str();
-    command.add_flag("--no-text", o.noText, "Leave out the human-readable value under the bars");
+    CLI::Option* noText =
+        command.add_flag("--no-text", o.noText, "Leave out the human-readable value under the bars");
+    command
+        .add_flag("--text", o.text,
+                  "Show the value under a 2D symbol (QR Code, Data Matrix, PDF417, Aztec), which leaves it "
+                  "out unless asked; bars show it anyway")
+        ->excludes(noText);
+    command
+        .add_option("--ecc", o.errorCorrection,
+                    "A 2D symbol's error correction: QR Code L, M, Q or H; PDF417 0 to 8; Aztec 10%, 23%, "
+                    "36% or 50% (default: the encoder's choice)")
+        ->type_name("LEVEL");
+    command
+        .add_option("--size", o.size,
+                    "A 2D symbol's size: QR Code version 1 to 40; Data Matrix 10x10 to 144x144 or 8x18 to "
+                    "16x48; PDF417 columns 1 to 30; Aztec compact-1 to compact-4 or 1 to 32 layers "
+                    "(default: the smallest that holds the value)")
+        ->type_name("SIZE");
     command.add_option("--line1", o.line1, "First free text line under the barcode");
     command.add_option("--line2", o.line2, "Second free text line under the barcode");
     command.add_option("--value-font", o.valueFont,
@@ -106,10 +172,13 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
         ->type_name("DEGREES")
         ->capture_default_str()
         ->check(CLI::Range(-1e6, 1e6));
-    CLI::Option* modul = command.add_option("--modul", o.modul, "Narrow module width in pixels, 1 to 49")
-                             ->type_name("PIXELS")
-                             ->capture_default_str()
-                             ->check(CLI::Range(1, kMaxModul));
+    CLI::Option* modul =
+        command
+            .add_option("--modul", o.modul,
+                        "Narrow module width in pixels, 1 to 49 (default 1); a 2D symbol's module (default: "
+                        "the most that fit --height-mm)")
+            ->type_name("PIXELS")
+            ->check(CLI::Range(1, kMaxModul));
     CLI::Option* dpi =
         command
             .add_option("--dpi", o.dpi, "Pixels per inch: recorded in the file, and the scale of SVG and PDF")
@@ -135,19 +204,22 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
 PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     PicturePlan plan;
     PictureInputs& inputs = plan.inputs;
-    const auto type = BarcodeTypeByName(o.type);
-    if (!type)
+    const auto symbology = symbologyByName(o.type);
+    if (!symbology)
         usage("--type", "unknown barcode type '" + o.type + "' (see: halvex-barcode types)");
-    inputs.symbology = *type;
+    inputs.symbology = *symbology;
     inputs.heightMM = o.heightMM;
-    inputs.display = !o.noText;
+    // Bars show their value unless told not to; a 2D symbol only when asked.
+    inputs.display = symbology->linear() ? !o.noText : o.text;
     inputs.line1 = o.line1;
     inputs.line2 = o.line2;
     inputs.checksum = o.checksum;
     inputs.angle = o.angle;
-    inputs.modul = o.modul;
+    inputs.modul = o.modul.value_or(1);
+    inputs.fitToHeight = !symbology->linear() && !o.modul && o.xDimMM <= 0;
     inputs.quietZone = o.quietZone;
     plan.dpi = o.dpi;
+    inputs.matrixOptions = matrixOptionsOf(o, *symbology);
 
     struct FontOption {
         const std::string& text;
@@ -197,10 +269,22 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     return plan;
 }
 
+ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer) {
+    ComposedPicture composed = composePicture(plan.inputs, measurer);
+    if (hasCheckDigit(plan.inputs.symbology)) {
+        // The engine tells when the value's last digit is not the check digit.
+        for (const TEncodingNote& note : composed.encoding.notes)
+            if (note.kind == TEncodingNote::NotCheckDigit)
+                throw EBarcodeError("the check digit of " + composed.encoding.intended + " should be " +
+                                    note.other);
+    }
+    return composed;
+}
+
 std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer) {
     FontMeasurer own;
     FontMeasurer& fonts = measurer ? *measurer : own;
-    const ComposedPicture composed = composePicture(plan.inputs, fonts);
+    const ComposedPicture composed = composeChecked(plan, fonts);
     switch (format) {
     case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi);
     case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
@@ -221,7 +305,7 @@ ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std
                          FontMeasurer* measurer) {
     FontMeasurer own;
     FontMeasurer& fonts = measurer ? *measurer : own;
-    const ComposedPicture composed = composePicture(plan.inputs, fonts);
+    const ComposedPicture composed = composeChecked(plan, fonts);
     QImage picture;
     if (format == OutputFormat::Svg || format == OutputFormat::Pdf) {
         picture = renderImage(composed.drawing, &fonts);
@@ -235,7 +319,7 @@ ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std
     subject.symbology = plan.inputs.symbology;
     subject.encoding = composed.encoding;
     subject.checksum = plan.inputs.checksum;
-    subject.modul = plan.inputs.modul;
+    subject.modul = composed.layout.modulePixels;
     subject.angle = plan.inputs.angle;
     subject.background = plan.inputs.background;
     return checkScan(picture, subject);

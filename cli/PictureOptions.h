@@ -24,6 +24,7 @@ struct PictureOptions {
     std::string type;
     int heightMM = 20;
     bool noText = false;
+    bool text = false;  // the value under a 2D symbol, which leaves it out by default
     std::string line1;
     std::string line2;
     std::string valueFont;
@@ -31,12 +32,14 @@ struct PictureOptions {
     std::string line2Font;
     bool checksum = false;
     double angle = 0.0;
-    int modul = 1;
+    std::optional<int> modul;  // 1 unless given; a 2D symbol then fits --height-mm
     double xDimMM = 0.0;
     int dpi = 96;
     bool quietZone = false;
     std::string foreground = "black";
     std::string background = "white";
+    std::string errorCorrection;  // a 2D symbol's level, by name; empty: the encoder's choice
+    std::string size;             // a 2D symbol's size, by name; empty: the smallest that holds the value
 };
 
 // Adds the shared options to a subcommand.
@@ -54,8 +57,14 @@ struct PicturePlan {
 // (the module width rounded by more than 10 %) goes to `warning`.
 PicturePlan planPicture(const PictureOptions& options, std::string& warning);
 
-// The file's bytes for `inputs` in `format`; throws EBarcodeError when the
-// value cannot be drawn.  A thread that writes many pictures passes a
+// The picture of the plan, composed; throws EBarcodeError when the value
+// cannot be drawn, and for an EAN-8, EAN-13, UPC-A or UPC-E value whose
+// last digit is not its check digit ("the check digit of 4006381333932
+// should be 1"): no scanner would take that symbol.
+ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer);
+
+// The file's bytes for `inputs` in `format`; throws EBarcodeError as
+// composeChecked.  A thread that writes many pictures passes a
 // measurer of its own, which keeps the fonts from one picture to the next.
 std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer = nullptr);
 

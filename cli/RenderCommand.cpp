@@ -65,7 +65,12 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "Draw one barcode picture, the main window's: the bars, the value under them and up to two text\n"
         "lines.  The output name's extension picks the format: .png, .bmp (24-bit), .jpg (baseline,\n"
         "quality 90), .svg or .pdf (vector: bars as rectangles, text as text, 1 pixel = 1/dpi inch).\n"
-        "The value is encoded as given.  With --verify the written picture is read back with a barcode\n"
+        "The value is encoded as given; an EAN-8, EAN-13, UPC-A or UPC-E value whose last digit is not\n"
+        "its check digit is refused (--checksum computes the check digit instead).  The 2D symbols\n"
+        "(QRCode, DataMatrix, PDF417, Aztec, GS1-DataMatrix, GS1-QRCode) are --height-mm high in whole\n"
+        "pixels a module unless --modul or --x-dim sets the module, and show their value only with\n"
+        "--text; GS1 values are element strings such as (01)09501101530003(10)ABC123, every AI checked.\n"
+        "With --verify the written picture is read back with a barcode\n"
         "decoder (a quiet zone added in memory) and must scan as the value shown under the bars.\n"
         "Exit status: 0 written (and, with --verify, scans as its value), 1 the value or the file was\n"
         "refused (nothing written, an old file kept), 2 usage error, 3 written but it does not scan as\n"
@@ -74,7 +79,10 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "\nExamples:\n"
         "  halvex-barcode render -t EAN13 -v 400638133393 -o can.png\n"
         "  halvex-barcode render -t Code128B -v ABC-123 --x-dim 0.33 --dpi 300 --quiet-zone -o label.pdf\n"
-        "  halvex-barcode render -t Code39 -v HELLO --fg navy --bg '#FFFFCC' --line1 'Shelf 4' -o tag.svg");
+        "  halvex-barcode render -t Code39 -v HELLO --fg navy --bg '#FFFFCC' --line1 'Shelf 4' -o tag.svg\n"
+        "  halvex-barcode render -t QRCode -v https://example.com/ --ecc Q --modul 4 --quiet-zone -o "
+        "web.png\n"
+        "  halvex-barcode render -t GS1-128 -v '(01)09501101530003(17)250101(10)ABC123' -o g.png");
     render->add_option("-v,--value", options->value, "Value to encode")->required();
     render->add_option("-o,--output", options->output, "Output file: .png, .bmp, .jpg, .svg or .pdf")
         ->required();

@@ -1,17 +1,22 @@
 // `types`: the symbologies that --type accepts, one a line: value, enum
-// name, display name.
+// name, display name; the engine's 23, then libzint's by their names.
 
 #include <cstdio>
 
 #include "Barcode.h"
 #include "Commands.h"
+#include "MatrixSymbol.h"
 
 void addTypesCommand(CLI::App& app, int& exitCode) {
     CLI::App* command =
-        app.add_subcommand("types", "List the symbologies: value, enum name and display name, one a line.");
+        app.add_subcommand("types", "List the symbologies: value, enum name and display name, one a line; "
+                                    "the 2D and GS1 ones by the name --type takes.");
     command->callback([&exitCode] {
         for (int i = 0; i < BarcodeTypeCount; ++i)
             std::printf("%2d  %-24s%s\n", i, SymbologyInfo[i].Name, SymbologyInfo[i].DisplayName);
+        for (int i = 0; i < MatrixSymbologyCount; ++i)
+            std::printf("%2d  %-24s%s\n", BarcodeTypeCount + i, MatrixSymbologies[i].name,
+                        MatrixSymbologies[i].displayName);
         exitCode = 0;
     });
 }

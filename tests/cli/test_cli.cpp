@@ -237,7 +237,8 @@ TEST(HalvexCli, HelpExitsWithZero) {
     EXPECT_NE(sub.out.find("--checksum-method"), std::string::npos);
 }
 
-// `types`: 23 lines of value, enum name and display name, in table order.
+// `types`: 23 lines of value, enum name and display name, in table order,
+// then the 2D and GS1 symbologies by the names --type takes.
 TEST(HalvexCli, TypesListsEverySymbology) {
     const Outcome r = run({"types"});
     ASSERT_EQ(r.exitCode, 0);
@@ -251,13 +252,22 @@ TEST(HalvexCli, TypesListsEverySymbology) {
         std::string name, displayName;
         fields >> value >> name;
         std::getline(fields >> std::ws, displayName);
-        ASSERT_LT(count, BarcodeTypeCount) << line;
+        ASSERT_LT(count, BarcodeTypeCount + 7) << line;
         EXPECT_EQ(value, count) << line;
-        EXPECT_EQ(name, SymbologyInfo[count].Name) << line;
-        EXPECT_EQ(displayName, SymbologyInfo[count].DisplayName) << line;
+        if (count < BarcodeTypeCount) {
+            EXPECT_EQ(name, SymbologyInfo[count].Name) << line;
+            EXPECT_EQ(displayName, SymbologyInfo[count].DisplayName) << line;
+        } else {
+            // The names users of the zint tools and of GS1 know them by.
+            static const char* const names[] = {"QRCode",  "DataMatrix",     "PDF417",    "Aztec",
+                                                "GS1-128", "GS1-DataMatrix", "GS1-QRCode"};
+            EXPECT_EQ(name, names[count - BarcodeTypeCount]) << line;
+        }
         ++count;
     }
-    EXPECT_EQ(count, BarcodeTypeCount);
+    EXPECT_EQ(count, BarcodeTypeCount + 7);
+    EXPECT_NE(r.out.find("22  bcCodeEAN128C           EAN128C\n23  QRCode                  QR Code\n"),
+              std::string::npos);
     EXPECT_NE(r.out.find("12  bcCodeCodabar           Codebar\n"), std::string::npos);
     EXPECT_NE(r.out.find("bcCode39Extended        Code39 Extended\n"), std::string::npos);
 }

@@ -96,7 +96,7 @@ TEST(RenderOutputs, RasterFormatsOpenElsewhereAndDecode) {
 TEST(RenderOutputs, JpegIsBaselineFullColourWithQuality90Tables) {
     TempFolder dir;
     const Outcome run =
-        cli({"render", "-t", "EAN13", "-v", "400638133393", "--fg", "#203080", "-o", dir / "c.jpg"});
+        cli({"render", "-t", "EAN13", "-v", "4006381333931", "--fg", "#203080", "-o", dir / "c.jpg"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const JpegFacts facts = readJpegMarkers(slurp(dir / "c.jpg"));
     EXPECT_EQ(facts.sofMarker, 0xC0) << "SOF0 is baseline sequential DCT (T.81 table B.1)";
