@@ -95,6 +95,13 @@ void TBarCodeForm::previewButtonClick() {
         return;
     try {
         showPicture(*inputs, composePicture(*inputs));
+    } catch (const EBarcodeError& error) {
+        // GS1 faults and values too long for a 2D symbol are the user's to
+        // mend, and said as such; the engine's refusals keep their display.
+        if (inputs->symbology.matrix())
+            m_desktop.showMessage(error.what());
+        else
+            m_desktop.showError(error.what());
     } catch (const std::exception& error) {
         m_desktop.showError(error.what());
     }
@@ -117,10 +124,17 @@ std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
     const int barsHeight = static_cast<int>(std::trunc(record.HeightMM * kPixelsPerMillimetre));
     barcode.SetHeight(barsHeight);
     const BarcodeTypeRow* row = barcodeTypeRow(type->currentIndex());
-    if (row)
-        barcode.SetTyp(row->Type);
+    if (row) {
+        m_symbology = row->Type;
+        // The component draws the engine's symbologies only; for the others
+        // it keeps its last one, as with no selection.
+        if (const auto engine = row->Type.engine())
+            barcode.SetTyp(*engine);
+    }
     barcode.SetShowText(display->isChecked() ? bcoCode : bcoNone);
-    barcode.SetText(settingsText(record.ValueText));
+    // A 2D symbol holds far more than the record's 80 bytes: it takes the
+    // whole value as typed (its case is kept anyway).
+    barcode.SetText(row && row->Type.matrix() ? valueText() : settingsText(record.ValueText));
 
     PictureInputs inputs;
     if (row && row->DigitsOnly) {
@@ -140,9 +154,11 @@ std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
     image->resize(image->width(), int(std::clamp<long long>(barsHeight + valueRoom, 0, kMaxPictureSide)));
     barcode.SetShowTextFont(valueFont);
 
-    inputs.symbology = barcode.Typ();
+    inputs.symbology = m_symbology;
     inputs.value = barcode.Text();
     inputs.heightMM = record.HeightMM;
+    // A 2D symbol is as high as the height box says, in whole pixels a module.
+    inputs.fitToHeight = true;
     inputs.display = display->isChecked();
     inputs.valueFont = valueFont;
     inputs.line1 = line1Text();
@@ -157,6 +173,7 @@ std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
 // the symbol scans.
 void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPicture& composed) {
     QImage picture = renderImage(composed.drawing);
+    m_drawing = composed.drawing;
     barcode.SetText(composed.encoding.text);
     image->resize(picture.size());
     image->SetPicture(std::move(picture));
@@ -167,7 +184,7 @@ void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPictur
     subject.encoding = composed.encoding;
     subject.completion = inputs.valueNotes;
     subject.checksum = inputs.checksum;
-    subject.modul = inputs.modul;
+    subject.modul = composed.layout.modulePixels;
     subject.angle = inputs.angle;
     subject.background = inputs.background;
     m_scanCheck = checkScan(image->Picture(), subject);

@@ -51,6 +51,8 @@ public:
     const QImage& Picture() const { return image->Picture(); }
     // The inputs that composed it, for printing it as shapes; none before.
     const std::optional<PictureInputs>& PictureInputsUsed() const { return m_pictureInputs; }
+    // The same picture as its drawing (empty before one).
+    const DisplayList& Drawing() const { return m_drawing; }
     TKelBarcode& Barcode() { return barcode; }
     // Whether the last successful preview's symbol scans, as the line under
     // the picture tells it.
@@ -151,4 +153,9 @@ private:
     bool m_closed = false;
     ScanResult m_scanCheck;
     std::optional<PictureInputs> m_pictureInputs;
+    // The symbology of the last preview: the component's, or a 2D or GS1
+    // one that the component does not draw.
+    Symbology m_symbology = bcCodeEAN13;
+    // The last successful preview's drawing, which printing replays as shapes.
+    DisplayList m_drawing;
 };

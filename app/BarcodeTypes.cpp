@@ -13,12 +13,17 @@ CompletedValue completeValue(const BarcodeTypeRow& row, std::string_view value, 
         out.notes.push_back({TEncodingNote::Padded, {}, {}});
     }
     const std::string checked = barcode.DoCheckSumming(out.value);
-    if (checked.size() > out.value.size())
-        out.notes.push_back({TEncodingNote::CheckDigit, checked.substr(out.value.size()), {}});
     // A complete value typed with its right check digit went through
     // unchanged: nothing to tell.
-    if (checked == value)
+    if (checked == value) {
         out.notes.clear();
+    } else if (value.size() == digits + 1 && checked.size() == value.size()) {
+        // The one digit cut was the check digit the user typed.
+        out.notes = {
+            {TEncodingNote::CheckDigitReplaced, std::string(value.substr(digits)), checked.substr(digits)}};
+    } else if (checked.size() > out.value.size()) {
+        out.notes.push_back({TEncodingNote::CheckDigit, checked.substr(out.value.size()), {}});
+    }
     out.value = checked;
     return out;
 }

@@ -103,16 +103,10 @@ void TBarCodeForm::printButtonClick() {
         return;
     }
     TPrintPreviewForm preview(m_desktop, this);
-    // The picture goes to the page as its composition's shapes, at the
-    // size an image of it would have there (96 pixels an inch): the printer
-    // gets exact bars, not pixels to resample.
-    try {
-        preview.GmPreview1->GetCanvas()->DrawComposed(PrintLeftMM, PrintTopMM, *m_pictureInputs,
-                                                      GmPicturePixelsPerInch, gmMillimeters);
-    } catch (const std::exception& error) {
-        m_desktop.showError(error.what());
-        return;
-    }
+    // The last preview's drawing, so that the paper gets its bars and
+    // modules as shapes at the printer's resolution; its inputs make the
+    // labels when a sheet is chosen.
+    preview.GmPreview1->GetCanvas()->Draw(PrintLeftMM, PrintTopMM, Drawing(), 1.0, gmMillimeters);
     preview.setLabelPicture(*m_pictureInputs);
     m_desktop.execModal(preview);
 }

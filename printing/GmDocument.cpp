@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "PagePicture.h"
+#include "Rendering.h"
 
 double GmMillimetersPer(TGmUnit unit) {
     switch (unit) {
@@ -97,10 +97,13 @@ void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, 
             const QRectF target(picture->xMm * pixelsPerMm, picture->yMm * pixelsPerMm,
                                 picture->wMm * pixelsPerMm, picture->hMm * pixelsPerMm);
             painter.drawImage(target, picture->picture);
-        } else if (const auto* composed = std::get_if<TGmComposedItem>(&item)) {
-            drawPictureAt(painter, composed->inputs,
-                          QPointF(composed->xMm * pixelsPerMm, composed->yMm * pixelsPerMm),
-                          composed->mmPerPixel * pixelsPerMm);
+        } else if (const auto* drawn = std::get_if<TGmDrawingItem>(&item)) {
+            painter.save();
+            painter.translate(drawn->xMm * pixelsPerMm, drawn->yMm * pixelsPerMm);
+            const double scale = drawn->mmPerPixel * pixelsPerMm;
+            painter.scale(scale, scale);
+            paintDisplayList(drawn->drawing, painter, RenderTarget::Vector);
+            painter.restore();
         } else if (const auto* text = std::get_if<TGmTextItem>(&item)) {
             painter.setFont(fontOnDevice(text->font, painter, pixelsPerMm));
             painter.setPen(Qt::black);
@@ -148,41 +151,58 @@ void TGmDocument::renderBand(QPainter& painter, const TGmHeaderFooter& band, int
     }
 }
 
-void TGmCanvas::Draw(double x, double y, const QImage& picture, double scale, TGmUnit unit) {
+namespace {
+
+// Where a picture of `width` x `height` pixels drawn at (x, y) in `unit`
+// lies on paper, checked.
+struct Placement {
+    double xMm, yMm, mmPerPixel, wMm, hMm;
+};
+
+Placement placed(double x, double y, int width, int height, double scale, TGmUnit unit) {
     if (!std::isfinite(x) || !std::isfinite(y))
         throw std::invalid_argument("Draw: the position must be a finite number");
     if (!std::isfinite(scale) || scale <= 0.0)
         throw std::invalid_argument("Draw: the scale must be a positive number");
-    if (picture.isNull())
-        return;
     const double perUnit = GmMillimetersPer(unit);
     const double mmPerPixel = 25.4 / GmPicturePixelsPerInch * scale;
-    const TGmPictureItem item{x * perUnit, y * perUnit, picture.width() * mmPerPixel,
-                              picture.height() * mmPerPixel, picture};
+    const Placement place{x * perUnit, y * perUnit, mmPerPixel, width * mmPerPixel, height * mmPerPixel};
     // Far beyond any paper the device coordinates would lose all precision.
     constexpr double farthest = 1.0e6;
-    for (double mm : {item.xMm, item.yMm, item.wMm, item.hMm})
+    for (double mm : {place.xMm, place.yMm, place.wMm, place.hMm})
         if (!(std::abs(mm) <= farthest))
             throw std::invalid_argument("Draw: the picture would lie more than a kilometre off the page");
-    m_document.Page(m_currentPage).items.push_back(item);
+    return place;
+}
+
+}  // namespace
+
+void TGmCanvas::Draw(double x, double y, const QImage& picture, double scale, TGmUnit unit) {
+    const Placement place = placed(x, y, picture.width(), picture.height(), scale, unit);
+    if (picture.isNull())
+        return;
+    m_document.Page(m_currentPage)
+        .items.push_back(TGmPictureItem{place.xMm, place.yMm, place.wMm, place.hMm, picture});
+}
+
+void TGmCanvas::Draw(double x, double y, const DisplayList& drawing, double scale, TGmUnit unit) {
+    const Placement place = placed(x, y, drawing.width, drawing.height, scale, unit);
+    if (drawing.width <= 0 || drawing.height <= 0)
+        return;
+    m_document.Page(m_currentPage)
+        .items.push_back(TGmDrawingItem{place.xMm, place.yMm, place.mmPerPixel, place.wMm, place.hMm, drawing,
+                                        std::nullopt});
 }
 
 void TGmCanvas::DrawComposed(double x, double y, const PictureInputs& inputs, double pixelsPerInch,
                              TGmUnit unit) {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        throw std::invalid_argument("DrawComposed: the position must be a finite number");
     if (!std::isfinite(pixelsPerInch) || pixelsPerInch <= 0.0)
         throw std::invalid_argument("DrawComposed: the resolution must be a positive number");
-    const PictureSize size = measurePicture(inputs);
-    const double perUnit = GmMillimetersPer(unit);
-    const double mmPerPixel = 25.4 / pixelsPerInch;
-    TGmComposedItem item{
-        x * perUnit, y * perUnit, mmPerPixel, size.width * mmPerPixel, size.height * mmPerPixel, inputs};
-    for (double mm : {item.xMm, item.yMm, item.wMm, item.hMm})
-        if (!(std::abs(mm) <= 1.0e6))
-            throw std::invalid_argument(
-                "DrawComposed: the picture would lie more than a kilometre off the page");
-    m_document.Page(m_currentPage).items.push_back(std::move(item));
+    auto& items = m_document.Page(m_currentPage).items;
+    const std::size_t before = items.size();
+    Draw(x, y, composePicture(inputs).drawing, GmPicturePixelsPerInch / pixelsPerInch, unit);
+    if (items.size() > before)
+        std::get<TGmDrawingItem>(items.back()).inputs = inputs;
 }
 
 void TGmCanvas::TextOut(double x, double y, const QString& text, const QFont& font, TGmUnit unit) {

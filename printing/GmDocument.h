@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Composition.h"
+#include "DisplayList.h"
 
 class QPainter;
 
@@ -77,16 +78,17 @@ struct TGmTextItem {
     QString text;
     QFont font;  // its point size is taken as on paper
 };
-// A picture kept as its composition's inputs and drawn as shapes at
-// whatever resolution the page is painted, so that the printer gets bars
-// as exact rectangles rather than an image to resample.
-struct TGmComposedItem {
+// A composed picture's drawing, replayed as shapes at whatever resolution
+// the page is painted: a printer gets bars and modules as exact rectangles
+// and text as text, not an image to resample.
+struct TGmDrawingItem {
     double xMm, yMm;    // top-left corner, from the paper's top-left corner
-    double mmPerPixel;  // the length of one picture pixel on paper
+    double mmPerPixel;  // one picture pixel on paper
     double wMm, hMm;    // size on paper
-    PictureInputs inputs;
+    DisplayList drawing;
+    std::optional<PictureInputs> inputs;  // what composed it, when placed by DrawComposed
 };
-using TGmItem = std::variant<TGmPictureItem, TGmTextItem, TGmComposedItem>;
+using TGmItem = std::variant<TGmPictureItem, TGmTextItem, TGmDrawingItem>;
 struct TGmPage {
     std::vector<TGmItem> items;
 };
@@ -154,6 +156,10 @@ public:
     // std::invalid_argument as Draw.
     void DrawComposed(double x, double y, const PictureInputs& inputs,
                       double pixelsPerInch = GmPicturePixelsPerInch, TGmUnit unit = gmMillimeters);
+    // Places a picture's drawing the same way, at the size its image would
+    // have; an empty drawing draws nothing.  Throws as Draw.
+    void Draw(double x, double y, const DisplayList& drawing, double scale = 1.0,
+              TGmUnit unit = gmMillimeters);
     // Writes one line of text with its top-left corner at (x, y) in `unit`.
     void TextOut(double x, double y, const QString& text, const QFont& font, TGmUnit unit = gmMillimeters);
 

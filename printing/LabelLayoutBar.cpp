@@ -34,7 +34,7 @@ const char* const noPrinter = "The printer is not installed any more: ";
 
 // The main window completes these values with their check digit; a series
 // counts the digits before it and each label gets its own check digit.
-bool endsInCheckDigit(TBarcodeType symbology) {
+bool endsInCheckDigit(const Symbology& symbology) {
     return symbology == bcCodeEAN13 || symbology == bcCodeEAN8 || symbology == bcCodeUPC_A;
 }
 

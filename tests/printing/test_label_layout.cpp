@@ -166,7 +166,7 @@ TEST_F(LabelLayoutTest, ATemplatePrintsItsLabelsOnThePrinter) {
     window->labelLayout->layout->setCurrentIndex(0);
     EXPECT_EQ(window->GmPreview1->Document().PageCount(), 1);
     ASSERT_EQ(window->GmPreview1->Document().Page(1).items.size(), 1u);
-    const auto& item = std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items.front());
+    const auto& item = std::get<TGmDrawingItem>(window->GmPreview1->Document().Page(1).items.front());
     EXPECT_EQ(item.xMm, 100);
     EXPECT_EQ(item.yMm, 100);
     EXPECT_TRUE(window->GmPreview1->Document().Footer().Visible);
@@ -230,7 +230,7 @@ TEST_F(LabelLayoutTest, RefusedLabelsSayWhyAndTheSinglePictureStays) {
         const TGmDocument& document = window->GmPreview1->Document();
         ASSERT_EQ(document.PageCount(), 1);
         ASSERT_EQ(document.Page(1).items.size(), 1u);
-        EXPECT_EQ(std::get<TGmComposedItem>(document.Page(1).items.front()).xMm, 100);
+        EXPECT_EQ(std::get<TGmDrawingItem>(document.Page(1).items.front()).xMm, 100);
     }
 }
 
@@ -266,20 +266,20 @@ TEST_F(LabelLayoutTest, TheLabelsDialogChecksItsEntriesBeforeTakingThem) {
     EXPECT_EQ(taken.xDimension, std::optional<double>(0.5));
     const TGmDocument& document = window->GmPreview1->Document();
     ASSERT_EQ(document.Page(1).items.size(), 2u) << "the new contents are laid out at once";
-    EXPECT_EQ(std::get<TGmComposedItem>(document.Page(1).items[1]).inputs.value, "0999");
+    EXPECT_EQ(std::get<TGmDrawingItem>(document.Page(1).items[1]).inputs->value, "0999");
     // 0.5 mm at 1200 dots an inch: 23.6, so 24 dots.
-    EXPECT_EQ(std::get<TGmComposedItem>(document.Page(1).items[1]).inputs.modul, 24);
+    EXPECT_EQ(std::get<TGmDrawingItem>(document.Page(1).items[1]).inputs->modul, 24);
 }
 
 TEST_F(LabelLayoutTest, CalibrationIsKeptPerPrinterInItsOwnFileAndMovesTheLabels) {
     auto window = openWindow(picture(bcCode128B, "C1"));
     chooseLayout(*window, QStringLiteral("62x29"));
     const auto firstLabel = [&window] {
-        return std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items[0]);
+        return std::get<TGmDrawingItem>(window->GmPreview1->Document().Page(1).items[0]);
     };
     const double plainX = firstLabel().xMm;
     // Print to PDF paints at 1200 dots an inch: a module of 1/96 inch is 12.5 dots, so 12.
-    EXPECT_EQ(firstLabel().inputs.modul, 12);
+    EXPECT_EQ(firstLabel().inputs->modul, 12);
 
     desktop.whileModal = [&](QDialog& dialog) {
         auto& calibration = dynamic_cast<TCalibrationForm&>(dialog);
@@ -305,10 +305,10 @@ TEST_F(LabelLayoutTest, CalibrationIsKeptPerPrinterInItsOwnFileAndMovesTheLabels
 
     // Laid out anew for the printer's own 300 dots an inch: 2.5 mm further
     // right, on its grid, the module 3.125 dots, so 3.
-    const TGmComposedItem moved = firstLabel();
+    const TGmDrawingItem moved = firstLabel();
     EXPECT_NEAR(moved.xMm - plainX, 2.5, 25.4 / 300);
     EXPECT_NEAR(std::fmod(moved.xMm * 300 / 25.4 + 1e-6, 1.0), 0.0, 1e-5) << "the corner on a dot edge";
-    EXPECT_EQ(moved.inputs.modul, 3);
+    EXPECT_EQ(moved.inputs->modul, 3);
     EXPECT_DOUBLE_EQ(moved.mmPerPixel, 25.4 / 300);
 
     // The next window reads it back.
@@ -374,7 +374,7 @@ TEST_F(LabelLayoutTest, AModuleFarFromItsDotsIsLaidOutWithAWarning) {
         desktop.messages,
         std::vector<std::string>{"the X-dimension 0.1 mm becomes 1 dot at 203 dpi, 0.1251 mm: 25.1 % wider"});
     ASSERT_EQ(window->GmPreview1->Document().Page(1).items.size(), 1u) << "laid out all the same";
-    EXPECT_EQ(std::get<TGmComposedItem>(window->GmPreview1->Document().Page(1).items[0]).inputs.modul, 1);
+    EXPECT_EQ(std::get<TGmDrawingItem>(window->GmPreview1->Document().Page(1).items[0]).inputs->modul, 1);
 }
 
 }  // namespace
