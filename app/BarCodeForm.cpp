@@ -21,15 +21,23 @@ namespace {
 constexpr const char* AboutCaption = "About";
 constexpr const char* NumericMessageStart = "The 'Barcode Value' must be numeric for ";
 constexpr const char* NumericMessageEnd = " format.";
+// Told after the scan line when a text line is wider than the picture.
+constexpr const char* Line1CutKey = "Line1CutOff";
+constexpr const char* Line1CutText = "Line one is cut off at the picture's right edge.";
+constexpr const char* Line2CutKey = "Line2CutOff";
+constexpr const char* Line2CutText = "Line two is cut off at the picture's right edge.";
 
 // Heights the preview accepts: the spinner's least, and the tallest bars a
-// picture can hold.
+// picture can hold (more than the spinner reaches, for a typed height).
 constexpr int MinHeightMM = 1;
 constexpr int MaxHeightMM = static_cast<int>(kMaxPictureSide / kPixelsPerMillimetre);
 
-std::string heightRangeMessage() {
-    return "The 'Barcode Height' must be a whole number of millimetres from " + std::to_string(MinHeightMM) +
-           " to " + std::to_string(MaxHeightMM) + ".";
+// The refusal names the one bound the height passed.
+std::string heightRangeMessage(int heightMM) {
+    if (heightMM < MinHeightMM)
+        return "The 'Barcode Height' must be at least " + std::to_string(MinHeightMM) + " millimetre.";
+    return "The 'Barcode Height' must be at most " + std::to_string(MaxHeightMM) +
+           " millimetres, the tallest bars a picture can hold.";
 }
 
 }  // namespace
@@ -55,6 +63,8 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
     buildControls();
     for (const ScanText& text : ScanTexts)
         addText(text.key, text.text);
+    addText(Line1CutKey, Line1CutText);
+    addText(Line2CutKey, Line2CutText);
     addOutputTexts();
     LoadCaptions();
 
@@ -111,13 +121,16 @@ void TBarCodeForm::previewButtonClick() {
 // nothing after a message about the height or the value.  `barcode` keeps
 // what was gathered, the rejected value included.
 std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
-    m_settings.GatherSettings(*this, m_desktop);
+    const bool heightRead = m_settings.GatherSettings(*this, m_desktop);
     const TBarcodeSettings& record = m_settings.record();
 
     // A height typed far outside the spinner's range would ask for bars no
     // picture can hold (or none at all): refuse it before anything changes.
+    // After a height that is no number, whose message was just shown, the
+    // kept height is not the user's fault a second time.
     if (record.HeightMM < MinHeightMM || record.HeightMM > MaxHeightMM) {
-        m_desktop.showMessage(heightRangeMessage());
+        if (heightRead)
+            m_desktop.showMessage(heightRangeMessage(record.HeightMM));
         height->setFocus();
         return std::nullopt;
     }
@@ -188,8 +201,12 @@ void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPictur
     subject.angle = inputs.angle;
     subject.background = inputs.background;
     m_scanCheck = checkScan(image->Picture(), subject);
-    const QString line =
-        fromBytes(describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); }));
+    std::string said = describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); });
+    if (composed.layout.line1Cut)
+        said += " " + FormText(Line1CutKey);
+    if (composed.layout.line2Cut)
+        said += " " + FormText(Line2CutKey);
+    const QString line = fromBytes(said);
     scanResult->setText(line);
     scanResult->setToolTip(line);
 }

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "AtomicFile.h"
@@ -96,7 +97,7 @@ void TBarcodeSettings::overwriteStart(std::span<const std::uint8_t> bytes) {
 
 SettingsStore::SettingsStore(std::filesystem::path file) : m_file(std::move(file)) {}
 
-void SettingsStore::GatherSettings(const SettingsControls& controls, Desktop& desktop) {
+bool SettingsStore::GatherSettings(const SettingsControls& controls, Desktop& desktop) {
     std::string value = controls.valueText();
     if (upperCasesValue(controls.typeIndex()))
         value = upperCaseLatin1(std::move(value));
@@ -105,7 +106,8 @@ void SettingsStore::GatherSettings(const SettingsControls& controls, Desktop& de
     m_record.ShowValue = controls.displayChecked() ? 1 : 0;
 
     std::string height = controls.heightText();
-    if (std::optional<std::int32_t> mm = strToInt(height)) {
+    const std::optional<std::int32_t> mm = strToInt(height);
+    if (mm) {
         m_record.HeightMM = *mm;
         m_record.TypeIndex = static_cast<std::int16_t>(controls.typeIndex());
     } else {
@@ -114,11 +116,15 @@ void SettingsStore::GatherSettings(const SettingsControls& controls, Desktop& de
 
     setSettingsText(m_record.Line1Text, controls.line1Text());
     setSettingsText(m_record.Line2Text, controls.line2Text());
+    return mm.has_value();
 }
 
 bool SettingsStore::LoadSettings(SettingsControls& controls) {
     FileReadResult file = readFileBounded(m_file, SettingsFileSize);
-    if (file.status != FileReadResult::Status::Ok)
+    // A file that ends before the height holds no input worth keeping (it
+    // would open with no height and no bars): as good as none.
+    if (file.status != FileReadResult::Status::Ok ||
+        file.bytes.size() <= offsetof(TBarcodeSettings, HeightMM))
         return false;
     applyFileBytes({reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()}, controls);
     return true;

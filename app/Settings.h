@@ -88,11 +88,12 @@ public:
 
     // Copies the controls into the record.  A height that is not an integer
     // is reported through desktop and leaves HeightMM and TypeIndex as they
-    // were; everything else is still gathered.
-    void GatherSettings(const SettingsControls& controls, Desktop& desktop);
+    // were; everything else is still gathered.  False after that report.
+    bool GatherSettings(const SettingsControls& controls, Desktop& desktop);
 
     // Reads the file into the record and the controls; false, with nothing
-    // changed, when there is no readable file.
+    // changed, when there is no readable file, or when it ends before the
+    // height (an empty file, say): the window then starts as on a first run.
     bool LoadSettings(SettingsControls& controls);
 
     // Writes the record and the controls' fonts.  False when the file could

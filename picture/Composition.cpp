@@ -223,13 +223,18 @@ void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inp
                        picture.encoding.text);
     }
     canvas.Brush.SetColor(clWhite);
+    // The lines start one pixel into the content; what passes the
+    // picture's right edge is cut off there.
+    const long long room = static_cast<long long>(layout.width) - layout.marginLeft - 1;
     if (layout.line1) {
         canvas.Font = inputs.line1Font;
         canvas.TextOut(1, layout.line1Top, inputs.line1);
+        picture.layout.line1Cut = measurer.advance(inputs.line1Font, inputs.line1) > room;
     }
     if (layout.line2) {
         canvas.Font = inputs.line2Font;
         canvas.TextOut(1, layout.line2Top, inputs.line2);
+        picture.layout.line2Cut = measurer.advance(inputs.line2Font, inputs.line2) > room;
     }
 }
 

@@ -88,6 +88,10 @@ struct PictureLayout {
     bool line2 = false;
     int line1Top = 0;  // in the content
     int line2Top = 0;
+    // A line wider than the picture is cut off at its right edge: the
+    // picture keeps its width, and the window says so.
+    bool line1Cut = false;
+    bool line2Cut = false;
 };
 
 struct ComposedPicture {

@@ -188,6 +188,8 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
         "previewButton=Pre&view\nprintButton=&Print\ncopyButton=&Copy To Clipboard\n"
         "saveButton=&Save To File\nhelpButton=&Help\naboutButton=About\nexitButton=&Exit\n" +
             scanTexts +
+            "Line1CutOff=Line one is cut off at the picture's right edge.\n"
+            "Line2CutOff=Line two is cut off at the picture's right edge.\n" +
             "SaveEndingMessage=Nothing was saved to %s: Save writes a file whose name ends in .bmp (a "
             "bitmap) or .jpg (a JPEG picture).\n"
             "HelpMissingMessage=The help page HalvexRarovuvUvizo.htm is neither in the current folder nor in "
@@ -439,17 +441,20 @@ TEST_F(FormTest, TwoLinesAreLaidOutUnderTheValue) {
 }
 
 TEST_F(FormTest, HeightsFarOutsideTheSpinnerAreRefusedAndThePictureKept) {
+    const std::string tooLow = "The 'Barcode Height' must be at least 1 millimetre.";
+    const std::string tooHigh =
+        "The 'Barcode Height' must be at most 11578 millimetres, the tallest bars a picture can hold.";
     struct Case {
         const char* typed;
-        bool message;  // false: the integer conversion fails and the last height is used
+        std::string message;  // empty: the integer conversion fails and the last height is used
         const char* source;
     } cases[] = {
-        {"99999999", true, "2.83 times it would overflow a picture's side"},
-        {"-5", true, "negative bars"},
-        {"0", true, "no bars at all"},
-        {"11579", true, "just past the tallest picture (32767 rows / 2.83)"},
-        {"99999999999", false, "past the 32-bit range: not an integer at all"},
-        {"abc", false, "not a number"},
+        {"99999999", tooHigh, "2.83 times it would overflow a picture's side"},
+        {"-5", tooLow, "negative bars"},
+        {"0", tooLow, "no bars at all"},
+        {"11579", tooHigh, "just past the tallest picture (32767 rows / 2.83)"},
+        {"99999999999", "", "past the 32-bit range: not an integer at all"},
+        {"abc", "", "not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -458,10 +463,8 @@ TEST_F(FormTest, HeightsFarOutsideTheSpinnerAreRefusedAndThePictureKept) {
         const QImage before = form.Picture();
         form.setHeightText(c.typed);
         form.previewButtonClick();
-        if (c.message) {
-            EXPECT_EQ(local.messages,
-                      std::vector<std::string>{
-                          "The 'Barcode Height' must be a whole number of millimetres from 1 to 11578."});
+        if (!c.message.empty()) {
+            EXPECT_EQ(local.messages, std::vector<std::string>{c.message});
             EXPECT_TRUE(local.errors.empty());
         } else {
             EXPECT_EQ(local.errors, std::vector<std::string>{"'" + std::string(c.typed) +
@@ -471,6 +474,20 @@ TEST_F(FormTest, HeightsFarOutsideTheSpinnerAreRefusedAndThePictureKept) {
         EXPECT_EQ(form.Picture(), before);
         EXPECT_EQ(form.Barcode().Height(), 56);
     }
+}
+
+// One message for one fault: letters typed after a refused 0 are reported
+// as no number; the 0 kept from before is not reported again with them.
+TEST_F(FormTest, LettersAfterARefusedHeightGetOneMessage) {
+    TBarCodeForm form(desktop);
+    form.setHeightText("0");
+    form.previewButtonClick();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    desktop.messages.clear();
+    form.setHeightText("abc");
+    form.previewButtonClick();
+    EXPECT_EQ(desktop.errors, std::vector<std::string>{"'abc' is not a valid integer value"});
+    EXPECT_TRUE(desktop.messages.empty());
 }
 
 TEST_F(FormTest, BarHeightIsMillimetresTimes283Truncated) {

@@ -32,8 +32,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* SettingsFile = "HalvexBarcode.cfg";
-const std::string HeightRangeMessage =
-    "The 'Barcode Height' must be a whole number of millimetres from 1 to 11578.";
+const std::string HeightTooLow = "The 'Barcode Height' must be at least 1 millimetre.";
+const std::string HeightTooHigh =
+    "The 'Barcode Height' must be at most 11578 millimetres, the tallest bars a picture can hold.";
 
 std::string readAll(const fs::path& path) {
     return readFile(path);
@@ -77,10 +78,9 @@ TEST_F(HostileTest, HeightsAreAnsweredAndTheLastGoodHeightIsKept) {
     } rows[] = {
         {"", "", "'' is not a valid integer value", 20, "no number at all: the last valid height stays"},
         {"abc", "", "'abc' is not a valid integer value", 20, "letters: the integer conversion fails"},
-        {"0", HeightRangeMessage, "", 0, "an integer, so kept as typed, but no bars can be drawn"},
-        {"-1", HeightRangeMessage, "", -1, "negative bars"},
-        {"2147483647", HeightRangeMessage, "", 2147483647,
-         "the largest 32-bit integer; 2.83 times it overflows"},
+        {"0", HeightTooLow, "", 0, "an integer, so kept as typed, but no bars can be drawn"},
+        {"-1", HeightTooLow, "", -1, "negative bars"},
+        {"2147483647", HeightTooHigh, "", 2147483647, "the largest 32-bit integer; 2.83 times it overflows"},
         {"99999999999", "", "'99999999999' is not a valid integer value", 20, "past the 32-bit range"},
     };
     for (const Row& row : rows) {
@@ -183,14 +183,17 @@ TEST_F(HostileTest, ATruncatedSettingsFileKeepsWhatItHad) {
         writeFile(dir / SettingsFile, cut);
         FakeDesktop local;
         session(local);
-        // A cut inside the height leaves it 0 or a part of 33: the start's
-        // preview asks for a height from 1 up.
-        const bool heightWhole = length >= 5;
-        EXPECT_EQ(local.messages,
-                  heightWhole ? std::vector<std::string>{} : std::vector<std::string>{HeightRangeMessage});
+        // No start greets the user with a message about a height they never
+        // typed: a file that ends before the height is a first start, and
+        // from its first byte on the height's low byte holds all of 33.
+        EXPECT_TRUE(local.messages.empty());
         EXPECT_TRUE(local.errors.empty());
         const std::string after = readAll(dir / SettingsFile);
         ASSERT_EQ(after.size(), full.size());
+        if (length <= 4) {
+            EXPECT_EQ(after, DesignFile);
+            continue;
+        }
         EXPECT_EQ(after.substr(0, std::min<std::size_t>(length, 360)),
                   cut.substr(0, std::min<std::size_t>(length, 360)));
         if (length == full.size()) {

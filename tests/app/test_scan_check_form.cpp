@@ -136,3 +136,37 @@ TEST_F(ScanCheckFormTest, TheLineIsNoCaptionButItsWordingIsTranslatable) {
     EXPECT_EQ(again.value("BarCodeForm", "ScanWhyCheckDigit"), "Pr\xFC" "fziffer {text}");
     // clang-format on
 }
+
+// A text line wider than the picture is cut off at its right edge; the
+// picture keeps the bars' width, and the line under it says which text
+// line is cut.  The default symbol is 123 pixels wide.
+TEST_F(ScanCheckFormTest, ALineWiderThanThePictureIsToldAsCutOff) {
+    const std::string wide = "Line one text that runs far past the bars";
+    struct Case {
+        std::string line1;
+        std::string line2;
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"Shelf 4", "", "Scans: a scanner reads 12345678.", "a short line fits: nothing to tell"},
+        {wide, "", "Scans: a scanner reads 12345678. Line one is cut off at the picture's right edge.",
+         "line one too wide"},
+        {"", wide, "Scans: a scanner reads 12345678. Line two is cut off at the picture's right edge.",
+         "line two alone takes line one's place, and is still line two"},
+        {wide, wide,
+         "Scans: a scanner reads 12345678. Line one is cut off at the picture's right edge. Line two is cut "
+         "off "
+         "at the picture's right edge.",
+         "both"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TBarCodeForm form(desktop);
+        const int barsWidth = form.Picture().width();
+        form.line1->setText(QString::fromStdString(c.line1));
+        form.line2->setText(QString::fromStdString(c.line2));
+        form.previewButtonClick();
+        EXPECT_EQ(lineOf(form), c.line);
+        EXPECT_EQ(form.Picture().width(), barsWidth) << "the picture is not widened for a line";
+    }
+}

@@ -185,7 +185,9 @@ TEST_F(SettingsFileTest, ShortFilesFillWhatTheyHave) {
         const char* note;
     };
     const Case cases[] = {
-        {0, 0, "empty file: zero record, design fonts"},
+        {0, 0, "empty file: holds no height, so not taken at all (a first start)"},
+        {4, 0, "ends right before the height: not taken either"},
+        {5, 0, "the height's first byte: the rest of the record is zero"},
         {200, 0, "record cut inside the reserved bytes"},
         {360, 0, "whole record, no fonts"},
         {419, 0, "value font one byte short"},
@@ -197,13 +199,19 @@ TEST_F(SettingsFileTest, ShortFilesFillWhatTheyHave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         writeFile(file, full.substr(0, c.length));
-        FakeControls controls = restart();
-        if (c.length == 0) {
-            EXPECT_EQ(controls.value, "");
-            EXPECT_EQ(controls.height, "0");
-            EXPECT_EQ(controls.heightPosition, 0);
-            EXPECT_FALSE(controls.display);
+        FakeControls controls = restart(c.length > 4);
+        if (c.length <= 4) {
+            // Nothing changed: the window starts as on a first run.
+            EXPECT_EQ(controls.value, "12345678");
+            EXPECT_EQ(controls.height, "20");
+            EXPECT_TRUE(controls.display);
             EXPECT_EQ(controls.index, 0);
+        } else if (c.length == 5) {
+            EXPECT_EQ(controls.value, "");
+            EXPECT_EQ(controls.height, "35");
+            EXPECT_EQ(controls.heightPosition, 35);
+            EXPECT_FALSE(controls.display);
+            EXPECT_EQ(controls.index, 3);
             EXPECT_EQ(controls.line1, "");
         } else if (c.length == 200) {
             EXPECT_EQ(controls.value, "ABC");
