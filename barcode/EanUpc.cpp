@@ -76,6 +76,19 @@ const CodeSet& setOfLetter(char letter, bool swapped) {
     return even != swapped ? EanTableB : EanTableA;
 }
 
+// EAN-13, EAN-8 and UPC-A bars: the left digits, each from the set its
+// parity letter names (A or B), and the right ones from set C, between guards.
+std::string eanModules(std::string_view left, std::string_view parity, std::string_view right) {
+    std::string out(kGuard);
+    for (std::size_t i = 0; i < left.size(); ++i)
+        appendDigit(out, parity[i] == 'A' ? EanTableA : EanTableB, left[i]);
+    out += kCentreGuard;
+    for (char digit : right)
+        appendDigit(out, EanTableC, digit);
+    out += kGuard;
+    return out;
+}
+
 // The digits followed by the add-on check digit: counted from the right,
 // odd positions weigh 3 and even ones 9.
 std::string SuppCheckDigit(std::string_view digits) {
@@ -204,13 +217,8 @@ std::string TKelBarcode::Code_EAN8() {
         v = paddedTo(*this, 8, log);
     if (v.size() != 8)
         throw EBarcodeError("Invalid Text len (EAN8)");
-    std::string out(kGuard);
-    for (std::size_t i = 0; i < 4; ++i)
-        appendDigit(out, EanTableA, v[i]);
-    out += kCentreGuard;
-    for (std::size_t i = 4; i < 8; ++i)
-        appendDigit(out, EanTableC, v[i]);
-    out += kGuard;
+    const std::string_view digits = v;
+    std::string out = eanModules(digits.substr(0, 4), "AAAA", digits.substr(4, 4));
     if (!Checksum())
         noteWrongCheckDigit(v, log);
     log.carry(v);
@@ -224,13 +232,8 @@ std::string TKelBarcode::Code_EAN13() {
     if (v.size() != 13)
         throw EBarcodeError("Invalid Text len (EAN13)");
     const std::string_view row = Ean13Parity[static_cast<std::size_t>(digitValue(v[0]))];
-    std::string out(kGuard);
-    for (std::size_t i = 0; i < 6; ++i)
-        appendDigit(out, row[i] == 'A' ? EanTableA : EanTableB, v[i + 1]);
-    out += kCentreGuard;
-    for (std::size_t i = 7; i < 13; ++i)
-        appendDigit(out, EanTableC, v[i]);
-    out += kGuard;
+    const std::string_view digits = v;
+    std::string out = eanModules(digits.substr(1, 6), row, digits.substr(7, 6));
     if (!Checksum())
         noteWrongCheckDigit(v, log);
     log.carry(v);
@@ -249,13 +252,8 @@ std::string TKelBarcode::Code_UPC_A() {
     } else {
         v = paddedTo(*this, 12, log);
     }
-    std::string out(kGuard);
-    for (std::size_t i = 0; i < 6; ++i)
-        appendDigit(out, EanTableA, v[i]);
-    out += kCentreGuard;
-    for (std::size_t i = 6; i < 12; ++i)
-        appendDigit(out, EanTableC, v[i]);
-    out += kGuard;
+    const std::string_view digits = v;
+    std::string out = eanModules(digits.substr(0, 6), "AAAAAA", digits.substr(6, 6));
     // Digits beyond the twelfth are kept in Text but not drawn.
     const std::string drawn = firstDigits(v, 12, log);
     if (!Checksum())

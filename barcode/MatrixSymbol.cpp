@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "Gs1.h"
+#include "AsciiCase.h"
+#include "MatrixFamily.h"
 
 const std::array<MatrixSymbologyInfo, MatrixSymbologyCount> MatrixSymbologies = {{
     // Quiet zones: ISO/IEC 18004 (4 modules), ISO/IEC 16022 (1), ISO/IEC
@@ -21,28 +22,13 @@ const std::array<MatrixSymbologyInfo, MatrixSymbologyCount> MatrixSymbologies = 
 
 namespace {
 
-enum class Family { QR, DataMatrix, PDF417, Aztec, Linear };
-
-Family familyOf(MatrixSymbology symbology) {
-    switch (symbology) {
-    case MatrixSymbology::QRCode:
-    case MatrixSymbology::GS1QRCode: return Family::QR;
-    case MatrixSymbology::DataMatrix:
-    case MatrixSymbology::GS1DataMatrix: return Family::DataMatrix;
-    case MatrixSymbology::PDF417: return Family::PDF417;
-    case MatrixSymbology::Aztec: return Family::Aztec;
-    case MatrixSymbology::GS1_128: return Family::Linear;
-    }
-    return Family::QR;
-}
-
-int zintSymbology(Family family) {
+int zintSymbology(MatrixFamily family) {
     switch (family) {
-    case Family::QR: return BARCODE_QRCODE;
-    case Family::DataMatrix: return BARCODE_DATAMATRIX;
-    case Family::PDF417: return BARCODE_PDF417;
-    case Family::Aztec: return BARCODE_AZTEC;
-    case Family::Linear: return BARCODE_GS1_128;
+    case MatrixFamily::QR: return BARCODE_QRCODE;
+    case MatrixFamily::DataMatrix: return BARCODE_DATAMATRIX;
+    case MatrixFamily::PDF417: return BARCODE_PDF417;
+    case MatrixFamily::Aztec: return BARCODE_AZTEC;
+    case MatrixFamily::Linear: return BARCODE_GS1_128;
     }
     return BARCODE_QRCODE;
 }
@@ -52,13 +38,13 @@ int zintSymbology(Family family) {
 // 15438 annex, ISO/IEC 24778 table 1.  GS1-128 values are bounded by
 // kMaxGs1Text and then by kMostGs1_128Characters.
 constexpr std::size_t kMostGs1_128Characters = 48;
-std::size_t mostDigits(Family family) {
+std::size_t mostDigits(MatrixFamily family) {
     switch (family) {
-    case Family::QR: return 7089;
-    case Family::DataMatrix: return 3116;
-    case Family::PDF417: return 2710;
-    case Family::Aztec: return 3832;
-    case Family::Linear: return kMaxGs1Text;
+    case MatrixFamily::QR: return 7089;
+    case MatrixFamily::DataMatrix: return 3116;
+    case MatrixFamily::PDF417: return 2710;
+    case MatrixFamily::Aztec: return 3832;
+    case MatrixFamily::Linear: return kMaxGs1Text;
     }
     return 0;
 }
@@ -84,31 +70,6 @@ constexpr int kPdf417RowHeight = 3;  // ISO/IEC 15438: rows at least 3 modules t
 
 [[noreturn]] void fail(std::string message) {
     throw EBarcodeError(message);
-}
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
-std::string choicesText(const std::vector<std::string>& names) {
-    if (names.size() > 5)
-        return names.front() + " to " + names.back();
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? " or " : ", ";
-        text += names[i];
-    }
-    return text;
 }
 
 struct ZintSymbolDeleter {
@@ -163,16 +124,16 @@ int aztecSide(bool compact, int layers) {
 }
 
 // The size index of the encoded symbol, read from its dimensions.
-int sizeOf(Family family, const MatrixSymbol& symbol) {
+int sizeOf(MatrixFamily family, const MatrixSymbol& symbol) {
     switch (family) {
-    case Family::QR: return (symbol.width - 17) / 4 - 1;
-    case Family::DataMatrix:
+    case MatrixFamily::QR: return (symbol.width - 17) / 4 - 1;
+    case MatrixFamily::DataMatrix:
         for (std::size_t i = 0; i < kDataMatrixSizes.size(); ++i)
             if (kDataMatrixSizes[i].rows == symbol.rows && kDataMatrixSizes[i].columns == symbol.width)
                 return static_cast<int>(i);
         return -1;
-    case Family::PDF417: return (symbol.width - 69) / 17 - 1;  // start, stop and row indicators
-    case Family::Aztec: {
+    case MatrixFamily::PDF417: return (symbol.width - 69) / 17 - 1;  // start, stop and row indicators
+    case MatrixFamily::Aztec: {
         const bool compact = aztecIsCompact(symbol);
         const int most = compact ? kAztecCompactLayers : kAztecLayers;
         for (int layers = 1; layers <= most; ++layers)
@@ -180,136 +141,20 @@ int sizeOf(Family family, const MatrixSymbol& symbol) {
                 return compact ? layers - 1 : kAztecCompactLayers + layers - 1;
         return -1;
     }
-    case Family::Linear: return -1;
+    case MatrixFamily::Linear: return -1;
     }
     return -1;
 }
 
-// "QR Code version 5 at error correction level H", as far as options say.
-std::string describe(MatrixSymbology symbology, const MatrixOptions& options) {
-    const Family family = familyOf(symbology);
-    std::string text = matrixInfo(symbology).displayName;
-    if (options.size) {
-        const std::string size = symbolSizes(symbology)[*options.size];
-        switch (family) {
-        case Family::QR: text += " version " + size; break;
-        case Family::DataMatrix: text += " " + size; break;
-        case Family::PDF417: text += " with " + size + (size == "1" ? " column" : " columns"); break;
-        case Family::Aztec: {
-            const bool compact = size.rfind("compact-", 0) == 0;
-            const std::string layers = compact ? size.substr(8) : size;
-            text += (compact ? " compact with " : " with ") + layers + (layers == "1" ? " layer" : " layers");
-            break;
-        }
-        case Family::Linear: break;
-        }
-    }
-    if (options.errorCorrection) {
-        const std::string level = errorCorrectionLevels(symbology)[*options.errorCorrection];
-        switch (family) {
-        case Family::QR: text += " at error correction level " + level; break;
-        case Family::PDF417: text += " at security level " + level; break;
-        case Family::Aztec: text += " with " + level + " error correction"; break;
-        default: break;
-        }
-    }
-    return text;
-}
-
-std::string largestSymbol(Family family) {
-    switch (family) {
-    case Family::QR: return " (version 40)";
-    case Family::DataMatrix: return " (144x144)";
-    case Family::Aztec: return " (32 layers)";
-    default: return "";
-    }
-}
-
-// libzint's text without its "Error 123: " and with a small first letter.
-std::string zintWords(std::string_view error) {
-    const std::size_t colon = error.find(": ");
-    std::string words(colon == std::string_view::npos ? error : error.substr(colon + 2));
-    if (!words.empty())
-        words[0] = lower(words[0]);
-    return words;
-}
-
-[[noreturn]] void failEncoding(MatrixSymbology symbology, const MatrixOptions& options, int status,
-                               std::string_view error, std::size_t length,
-                               const std::vector<Gs1Element>& elements) {
-    const Family family = familyOf(symbology);
-    const std::string what = describe(symbology, options);
-    const std::string gs1 = elements.empty() ? "" : gs1Message(error, elements);
-    if (!gs1.empty())
-        fail(gs1);
-    const std::string units = matrixInfo(symbology).gs1 ? " characters" : " bytes";
-    if (status == ZINT_ERROR_TOO_LONG) {
-        if (family == Family::Linear) {
-            // libzint: "Input too long (60 symbol character maximum)".
-            const std::string words = zintWords(error);
-            const std::size_t open = words.find('(');
-            fail("The value is too long for " + what +
-                 (open == std::string::npos ? std::string() : " " + words.substr(open)));
-        }
-        std::string message = "The value is too long for " + what + ": " + std::to_string(length) + units;
-        if (options.size)
-            fail(message + " do not fit");
-        fail(message + " do not fit in the largest symbol" + largestSymbol(family));
-    }
-    // libzint widens a PDF417 symbol when the level's check words do not fit
-    // the rows of the columns asked for; a wider symbol is not what was asked.
-    if (std::string_view(error).find("Columns increased from") != std::string_view::npos) {
-        const std::string words = zintWords(error);
-        fail("The value is too long for " + what + ": it would need " + words.substr(words.rfind(' ') + 1) +
-             " columns");
-    }
-    if (status == ZINT_ERROR_MEMORY)
-        fail(what + ": out of memory");
-    fail(what + ": " + zintWords(error));
-}
-
-std::string sizeChoicesText(MatrixSymbology symbology) {
-    switch (familyOf(symbology)) {
-    case Family::DataMatrix: return "10x10 to 144x144 or 8x18 to 16x48";
-    case Family::Aztec: return "compact-1 to compact-4 or 1 to 32";
-    default: return choicesText(symbolSizes(symbology));
-    }
-}
-
-void checkOptions(MatrixSymbology symbology, const MatrixOptions& options) {
-    const std::string name = matrixInfo(symbology).displayName;
-    if (options.errorCorrection) {
-        const std::vector<std::string> levels = errorCorrectionLevels(symbology);
-        if (levels.empty())
-            fail(name + (familyOf(symbology) == Family::DataMatrix
-                             ? " has no error correction level to choose: its size sets it"
-                             : " has no error correction level to choose"));
-        if (*options.errorCorrection < 0 || *options.errorCorrection >= static_cast<int>(levels.size())) {
-            const std::string range = "0 to " + std::to_string(levels.size() - 1);
-            const std::string named = choicesText(levels);  // PDF417's levels are their own numbers
-            fail(name + " has no error correction choice " + std::to_string(*options.errorCorrection) +
-                 "; the choices are " + range + (named == range ? "" : " (" + named + ")"));
-        }
-    }
-    if (options.size) {
-        const std::vector<std::string> sizes = symbolSizes(symbology);
-        if (sizes.empty())
-            fail(name + " has no symbol size to choose");
-        if (*options.size < 0 || *options.size >= static_cast<int>(sizes.size()))
-            fail(name + " has no size choice " + std::to_string(*options.size) + "; the choices are 0 to " +
-                 std::to_string(sizes.size() - 1) + " (" + sizeChoicesText(symbology) + ")");
-    }
-}
-
-void setZintOptions(zint_symbol& symbol, Family family, const MatrixOptions& options) {
+void setZintOptions(zint_symbol& symbol, MatrixFamily family, const MatrixOptions& options) {
     // libzint's option_1 and option_2 count from 1 where our indexes count
     // from 0, except PDF417's security level, which is its own number.
     if (options.errorCorrection)
-        symbol.option_1 = *options.errorCorrection + (family == Family::PDF417 ? 0 : 1);
+        symbol.option_1 = *options.errorCorrection + (family == MatrixFamily::PDF417 ? 0 : 1);
     if (options.size)
         symbol.option_2 = *options.size + 1;
     // Square Data Matrix symbols unless a rectangle is asked for.
-    if (family == Family::DataMatrix && !options.size)
+    if (family == MatrixFamily::DataMatrix && !options.size)
         symbol.option_3 = DM_SQUARE;
 }
 
@@ -317,73 +162,47 @@ void setZintOptions(zint_symbol& symbol, Family family, const MatrixOptions& opt
 
 std::optional<MatrixSymbology> matrixSymbologyByName(std::string_view name) {
     for (int i = 0; i < MatrixSymbologyCount; ++i)
-        if (sameIgnoringCase(name, MatrixSymbologies[i].name) ||
-            sameIgnoringCase(name, MatrixSymbologies[i].displayName))
+        if (equalIgnoringAsciiCase(name, MatrixSymbologies[i].name) ||
+            equalIgnoringAsciiCase(name, MatrixSymbologies[i].displayName))
             return static_cast<MatrixSymbology>(i);
     return std::nullopt;
 }
 
 std::vector<std::string> errorCorrectionLevels(MatrixSymbology symbology) {
-    switch (familyOf(symbology)) {
-    case Family::QR: return {"L", "M", "Q", "H"};
-    case Family::PDF417: return {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
-    case Family::Aztec: return {"10%", "23%", "36%", "50%"};
-    case Family::DataMatrix:
-    case Family::Linear: return {};
+    switch (matrixFamily(symbology)) {
+    case MatrixFamily::QR: return {"L", "M", "Q", "H"};
+    case MatrixFamily::PDF417: return {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
+    case MatrixFamily::Aztec: return {"10%", "23%", "36%", "50%"};
+    case MatrixFamily::DataMatrix:
+    case MatrixFamily::Linear: return {};
     }
     return {};
 }
 
 std::vector<std::string> symbolSizes(MatrixSymbology symbology) {
     std::vector<std::string> sizes;
-    switch (familyOf(symbology)) {
-    case Family::QR:
+    switch (matrixFamily(symbology)) {
+    case MatrixFamily::QR:
         for (int version = 1; version <= kQrVersions; ++version)
             sizes.push_back(std::to_string(version));
         break;
-    case Family::DataMatrix:
+    case MatrixFamily::DataMatrix:
         for (const DataMatrixSize& size : kDataMatrixSizes)
             sizes.push_back(std::to_string(size.rows) + "x" + std::to_string(size.columns));
         break;
-    case Family::PDF417:
+    case MatrixFamily::PDF417:
         for (int columns = 1; columns <= kPdf417Columns; ++columns)
             sizes.push_back(std::to_string(columns));
         break;
-    case Family::Aztec:
+    case MatrixFamily::Aztec:
         for (int layers = 1; layers <= kAztecCompactLayers; ++layers)
             sizes.push_back("compact-" + std::to_string(layers));
         for (int layers = 1; layers <= kAztecLayers; ++layers)
             sizes.push_back(std::to_string(layers));
         break;
-    case Family::Linear: break;
+    case MatrixFamily::Linear: break;
     }
     return sizes;
-}
-
-int errorCorrectionByName(MatrixSymbology symbology, std::string_view name) {
-    const std::vector<std::string> levels = errorCorrectionLevels(symbology);
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        std::string_view level = levels[i];
-        if (sameIgnoringCase(name, level) ||
-            (level.back() == '%' && sameIgnoringCase(name, level.substr(0, level.size() - 1))))
-            return static_cast<int>(i);
-    }
-    const std::string display = matrixInfo(symbology).displayName;
-    if (levels.empty())
-        fail(display + " has no error correction level to choose");
-    fail(display + " has no error correction level \"" + std::string(name) + "\"; choose " +
-         choicesText(levels));
-}
-
-int symbolSizeByName(MatrixSymbology symbology, std::string_view name) {
-    const std::vector<std::string> sizes = symbolSizes(symbology);
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        if (sameIgnoringCase(name, sizes[i]))
-            return static_cast<int>(i);
-    const std::string display = matrixInfo(symbology).displayName;
-    if (sizes.empty())
-        fail(display + " has no symbol size to choose");
-    fail(display + " has no size \"" + std::string(name) + "\"; choose " + sizeChoicesText(symbology));
 }
 
 int MatrixSymbol::height() const {
@@ -393,35 +212,42 @@ int MatrixSymbol::height() const {
     return total;
 }
 
-MatrixSymbol encodeMatrix(MatrixSymbology symbology, std::string_view value, const MatrixOptions& options) {
+namespace {
+
+// The value as libzint takes it, with its GS1 elements when it has them;
+// throws when it is longer than any symbol of the family holds.
+struct MatrixInput {
+    std::string text;
+    std::vector<Gs1Element> elements;
+};
+
+MatrixInput matrixInput(MatrixSymbology symbology, std::string_view value) {
     const MatrixSymbologyInfo& info = matrixInfo(symbology);
-    const Family family = familyOf(symbology);
-    if (value.empty())
-        fail("The value is empty");
-    checkOptions(symbology, options);
-    if (family != Family::Linear && value.size() > mostDigits(family))
+    const MatrixFamily family = matrixFamily(symbology);
+    if (family != MatrixFamily::Linear && value.size() > mostDigits(family))
         fail("The value is too long for " + std::string(info.displayName) + ": " +
              std::to_string(value.size()) + (info.gs1 ? " characters" : " bytes") + "; no " +
              info.displayName + " symbol holds more than " + std::to_string(mostDigits(family)) + " digits");
-
-    std::vector<Gs1Element> elements;
-    std::string input;
-    if (info.gs1) {
-        elements = parseGs1(value);
-        input = gs1Bracketed(elements);
-        // GS1 General Specifications 5.4.1: a GS1-128 symbol holds at most 48
-        // data characters, AIs included, separators not; libzint takes more.
-        if (family == Family::Linear) {
-            const std::string transmitted = gs1Transmitted(elements);
-            const std::size_t data = transmitted.size() - gs1SeparatedAis(elements).size();
-            if (data > kMostGs1_128Characters)
-                fail("The value is too long for GS1-128: " + std::to_string(data) +
-                     " characters of data, at most " + std::to_string(kMostGs1_128Characters));
-        }
-    } else {
-        input = std::string(value);
+    if (!info.gs1)
+        return {std::string(value), {}};
+    MatrixInput input;
+    input.elements = parseGs1(value);
+    input.text = gs1Bracketed(input.elements);
+    // GS1 General Specifications 5.4.1: a GS1-128 symbol holds at most 48
+    // data characters, AIs included, separators not; libzint takes more.
+    if (family == MatrixFamily::Linear) {
+        const std::string transmitted = gs1Transmitted(input.elements);
+        const std::size_t data = transmitted.size() - gs1SeparatedAis(input.elements).size();
+        if (data > kMostGs1_128Characters)
+            fail("The value is too long for GS1-128: " + std::to_string(data) +
+                 " characters of data, at most " + std::to_string(kMostGs1_128Characters));
     }
+    return input;
+}
 
+ZintSymbol zintEncoded(MatrixSymbology symbology, const MatrixInput& input, const MatrixOptions& options) {
+    const MatrixSymbologyInfo& info = matrixInfo(symbology);
+    const MatrixFamily family = matrixFamily(symbology);
     ZintSymbol zint(ZBarcode_Create());
     if (!zint)
         fail(std::string(info.displayName) + ": out of memory");
@@ -429,44 +255,64 @@ MatrixSymbol encodeMatrix(MatrixSymbology symbology, std::string_view value, con
     zint->input_mode = info.gs1 ? GS1_MODE : DATA_MODE;
     zint->warn_level = WARN_FAIL_ALL;  // a symbol libzint had to change is not made
     setZintOptions(*zint, family, options);
-    const int status = ZBarcode_Encode(zint.get(), reinterpret_cast<const unsigned char*>(input.data()),
-                                       static_cast<int>(input.size()));
+    const int status = ZBarcode_Encode(zint.get(), reinterpret_cast<const unsigned char*>(input.text.data()),
+                                       static_cast<int>(input.text.size()));
     if (status != 0)
-        failEncoding(symbology, options, status, zint->errtxt, input.size(), elements);
+        failMatrixEncoding(symbology, options, status, zint->errtxt, input.text.size(), input.elements);
     constexpr int kMostRows = sizeof zint->encoded_data / sizeof zint->encoded_data[0];
     constexpr int kMostColumns = 8 * sizeof zint->encoded_data[0];
     if (zint->rows < 1 || zint->rows > kMostRows || zint->width < 1 || zint->width > kMostColumns)
         fail(std::string(info.displayName) + ": the library returned no symbol");
+    return zint;
+}
 
-    MatrixSymbol symbol;
-    symbol.symbology = symbology;
-    symbol.width = zint->width;
-    symbol.rows = zint->rows;
-    symbol.linear = info.linear;
+// The grid of modules libzint made, with the rows' heights.
+void takeModules(MatrixSymbol& symbol, const zint_symbol& zint) {
+    symbol.width = zint.width;
+    symbol.rows = zint.rows;
     symbol.modules.resize(static_cast<std::size_t>(symbol.width) * symbol.rows);
     for (int row = 0; row < symbol.rows; ++row)
         for (int x = 0; x < symbol.width; ++x)
             symbol.modules[static_cast<std::size_t>(row) * symbol.width + x] =
-                zintModule(*zint, row, x) ? 1 : 0;
-    symbol.rowHeights.assign(symbol.rows, family == Family::PDF417 ? kPdf417RowHeight : 1);
+                zintModule(zint, row, x) ? 1 : 0;
+    const bool pdf417 = matrixFamily(symbol.symbology) == MatrixFamily::PDF417;
+    symbol.rowHeights.assign(symbol.rows, pdf417 ? kPdf417RowHeight : 1);
+}
 
-    if (info.gs1) {
-        symbol.carried = gs1Transmitted(elements);
-        symbol.humanReadable = gs1HumanReadable(elements);
-    } else {
-        symbol.carried = input;
-        symbol.humanReadable = input;
-    }
-
+// The size and level the symbol has, read from it where options left them
+// to libzint, and the AIs it separates.
+void noteChoices(MatrixSymbol& symbol, const MatrixOptions& options,
+                 const std::vector<Gs1Element>& elements) {
+    const MatrixFamily family = matrixFamily(symbol.symbology);
     symbol.size = sizeOf(family, symbol);
-    symbol.errorCorrection = family == Family::QR ? qrLevel(symbol) : options.errorCorrection.value_or(-1);
+    symbol.errorCorrection =
+        family == MatrixFamily::QR ? qrLevel(symbol) : options.errorCorrection.value_or(-1);
     if (symbol.size >= 0)
-        symbol.notes.push_back({MatrixNote::Size, symbolSizes(symbology)[symbol.size]});
+        symbol.notes.push_back({MatrixNote::Size, symbolSizes(symbol.symbology)[symbol.size]});
     if (symbol.errorCorrection >= 0)
         symbol.notes.push_back(
-            {MatrixNote::ErrorCorrection, errorCorrectionLevels(symbology)[symbol.errorCorrection]});
+            {MatrixNote::ErrorCorrection, errorCorrectionLevels(symbol.symbology)[symbol.errorCorrection]});
     for (const std::string& ai : gs1SeparatedAis(elements))
         symbol.notes.push_back({MatrixNote::Separator, ai});
+}
+
+}  // namespace
+
+MatrixSymbol encodeMatrix(MatrixSymbology symbology, std::string_view value, const MatrixOptions& options) {
+    const MatrixSymbologyInfo& info = matrixInfo(symbology);
+    if (value.empty())
+        fail("The value is empty");
+    checkMatrixOptions(symbology, options);
+    const MatrixInput input = matrixInput(symbology, value);
+    const ZintSymbol zint = zintEncoded(symbology, input, options);
+
+    MatrixSymbol symbol;
+    symbol.symbology = symbology;
+    symbol.linear = info.linear;
+    takeModules(symbol, *zint);
+    symbol.carried = info.gs1 ? gs1Transmitted(input.elements) : input.text;
+    symbol.humanReadable = info.gs1 ? gs1HumanReadable(input.elements) : input.text;
+    noteChoices(symbol, options, input.elements);
     return symbol;
 }
 

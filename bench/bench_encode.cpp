@@ -32,10 +32,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-void encode(benchmark::State& state, TBarcodeType typ, const std::string& text) {
-    TKelBarcode barcode;
-    barcode.SetTyp(typ);
-    barcode.SetText(text);
+// Times MakeData of the set-up barcode and reports its allocations a call.
+void timeMakeData(benchmark::State& state, TKelBarcode& barcode) {
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = allocationCount.load(std::memory_order_relaxed);
@@ -45,6 +43,13 @@ void encode(benchmark::State& state, TBarcodeType typ, const std::string& text) 
     }
     state.counters["allocs/call"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+void encode(benchmark::State& state, TBarcodeType typ, const std::string& text) {
+    TKelBarcode barcode;
+    barcode.SetTyp(typ);
+    barcode.SetText(text);
+    timeMakeData(state, barcode);
     state.counters["chars/s"] =
         benchmark::Counter(static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
@@ -64,15 +69,7 @@ void BM_EAN128C_Checksum(benchmark::State& state) {
     barcode.SetTyp(bcCodeEAN128C);
     barcode.SetCheckSum(true);
     barcode.SetText("0101234567890128");
-    long long allocations = 0;
-    for (auto _ : state) {
-        const long long before = allocationCount.load(std::memory_order_relaxed);
-        std::string modules = barcode.MakeData();
-        benchmark::DoNotOptimize(modules.data());
-        allocations += allocationCount.load(std::memory_order_relaxed) - before;
-    }
-    state.counters["allocs/call"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    timeMakeData(state, barcode);
 }
 void BM_GetWidth_Code128B_Short(benchmark::State& state) {
     TKelBarcode barcode;

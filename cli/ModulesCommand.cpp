@@ -58,21 +58,18 @@ std::string toHex(const std::string& bytes) {
     return hex;
 }
 
-}  // namespace
-
-void addModulesCommand(CLI::App& app, int& exitCode) {
-    auto options = std::make_shared<ModulesOptions>();
-    CLI::App* command = app.add_subcommand(
-        "modules", "Encode VALUE and print its module string, its text after encoding and its width.");
-
-    const CLI::Validator knownType(
+CLI::Validator knownType() {
+    return CLI::Validator(
         [](std::string& name) -> std::string {
             if (BarcodeTypeByName(name))
                 return {};
             return "unknown type '" + name + "' (halvex-barcode types lists them)";
         },
         "TYPE");
-    const CLI::Validator positiveFinite(
+}
+
+CLI::Validator positiveFinite() {
+    return CLI::Validator(
         [](std::string& text) -> std::string {
             double ratio = 0;
             if (!CLI::detail::lexical_cast(text, ratio) || !std::isfinite(ratio) || ratio <= 0)
@@ -80,12 +77,51 @@ void addModulesCommand(CLI::App& app, int& exitCode) {
             return {};
         },
         "R>0");
+}
+
+// Prints what the engine makes of the value; --modul and --ratio only
+// where given, so that the engine's own defaults stand otherwise.
+int runModules(const ModulesOptions& o, bool modulGiven, bool ratioGiven) {
+    const std::string value = o.hex ? fromHex(o.value) : o.value;
+    TKelBarcode barcode;
+    barcode.SetTyp(*BarcodeTypeByName(o.type));
+    barcode.SetCheckSum(o.checksum);
+    if (!o.checksumMethod.empty())
+        barcode.SetCheckSumMethod(o.checksumMethod == "none" ? csmNone : csmModulo10);
+    if (modulGiven)
+        barcode.SetModul(o.modul);
+    if (ratioGiven)
+        barcode.SetRatio(o.ratio);
+    barcode.SetText(value);
+
+    std::string modules;
+    int width = 0;
+    try {
+        modules = barcode.MakeData();
+        width = barcode.GetWidth();
+    } catch (const EBarcodeError& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    const std::string& text = barcode.Text();
+    std::cout << "modules=" << modules << '\n'
+              << "text=" << (o.hex ? toHex(text) : text) << '\n'
+              << "width=" << width << '\n';
+    return 0;
+}
+
+}  // namespace
+
+void addModulesCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<ModulesOptions>();
+    CLI::App* command = app.add_subcommand(
+        "modules", "Encode VALUE and print its module string, its text after encoding and its width.");
 
     command
         ->add_option("--type", options->type,
                      "Symbology: enum name (bcCode128B) or display name (Code128B), any case")
         ->required()
-        ->check(knownType);
+        ->check(knownType());
     command->add_flag("--checksum", options->checksum, "Add the optional check characters");
     command
         ->add_option("--checksum-method", options->checksumMethod,
@@ -94,40 +130,12 @@ void addModulesCommand(CLI::App& app, int& exitCode) {
     command->add_option("--modul", options->modul, "Width of the narrow element, 1 to 49 (default 1)")
         ->check(CLI::Range(1, 49));
     command->add_option("--ratio", options->ratio, "Wide-to-narrow ratio (default 2.0)")
-        ->check(positiveFinite);
+        ->check(positiveFinite());
     command->add_flag("--hex", options->hex,
                       "VALUE is given, and text= printed, as hexadecimal bytes (4142 is AB)");
     command->add_option("VALUE", options->value, "The value to encode")->required();
 
     command->callback([options, command, &exitCode] {
-        const ModulesOptions& o = *options;
-        const std::string value = o.hex ? fromHex(o.value) : o.value;
-
-        TKelBarcode barcode;
-        barcode.SetTyp(*BarcodeTypeByName(o.type));
-        barcode.SetCheckSum(o.checksum);
-        if (!o.checksumMethod.empty())
-            barcode.SetCheckSumMethod(o.checksumMethod == "none" ? csmNone : csmModulo10);
-        if (command->count("--modul") > 0)
-            barcode.SetModul(o.modul);
-        if (command->count("--ratio") > 0)
-            barcode.SetRatio(o.ratio);
-        barcode.SetText(value);
-
-        std::string modules;
-        int width = 0;
-        try {
-            modules = barcode.MakeData();
-            width = barcode.GetWidth();
-        } catch (const EBarcodeError& e) {
-            std::cerr << e.what() << '\n';
-            exitCode = 1;
-            return;
-        }
-        const std::string& text = barcode.Text();
-        std::cout << "modules=" << modules << '\n'
-                  << "text=" << (o.hex ? toHex(text) : text) << '\n'
-                  << "width=" << width << '\n';
-        exitCode = 0;
+        exitCode = runModules(*options, command->count("--modul") > 0, command->count("--ratio") > 0);
     });
 }

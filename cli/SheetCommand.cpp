@@ -181,12 +181,7 @@ int runSheetReporting(const SheetOptions& o) {
     return kRefused;
 }
 
-}  // namespace
-
-void addSheetCommand(CLI::App& app, int& exitCode) {
-    auto options = std::make_shared<SheetOptions>();
-    SheetOptions& o = *options;
-    CLI::App* sheet = app.add_subcommand("sheet", "Fill label sheets or rolls and write them as one PDF");
+void describeSheet(CLI::App* sheet) {
     sheet->description(
         "Put one barcode picture on every label of a sheet or roll template and write the pages as one\n"
         "PDF: a page a sheet, or a page a label of a roll.  Labels fill each row left to right, then the\n"
@@ -210,6 +205,10 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
         "  halvex-barcode sheet -t Code39 --series A0001:40 --template 5160 --start 3 -o shelf.pdf\n"
         "  halvex-barcode sheet -t EAN13 -v 400638133393 --copies 10 --template 62x29 "
         "--printer-dpi 300 -o roll.pdf");
+}
+
+// Where the labels' values come from.
+void addValueOptions(CLI::App* sheet, SheetOptions& o) {
     sheet->add_flag("--list-templates", o.listTemplates,
                     "Print every template (the built-in ones, then those of --templates) with its figures");
     sheet
@@ -226,6 +225,10 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
         ->type_name("FIRST:COUNT[:STEP]");
     sheet->add_option("-v,--value", o.value, "One value for every label")->type_name("VALUE");
     sheet->add_option("--copies", o.copies, "How many labels get -v VALUE (default 1)")->type_name("N");
+}
+
+// The sheet or roll, the printer and the file.
+void addTemplateOptions(CLI::App* sheet, SheetOptions& o) {
     sheet->add_option("--template", o.templateName, "The sheet or roll, e.g. L7160, 5160 or 62x29")
         ->type_name("NAME");
     sheet->add_option("--templates", o.templatesFile, "A file of templates of your own, one a section")
@@ -244,22 +247,36 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
                      std::string("Apply the calibration kept for printer NAME in ") + kCalibrationFileName)
         ->type_name("NAME");
     sheet->add_option("-o,--output", o.output, "The PDF file to write")->type_name("FILE");
-    // The picture options of render and batch that make sense on a label.
-    sheet->add_option("--height-mm", o.picture.heightMM, "Bar height in millimetres, 2.83 pixels each")
+}
+
+// The picture options of render and batch that make sense on a label.
+void addLabelPictureOptions(CLI::App* sheet, PictureOptions& picture) {
+    sheet->add_option("--height-mm", picture.heightMM, "Bar height in millimetres, 2.83 pixels each")
         ->type_name("MM")
         ->capture_default_str();
-    sheet->add_flag("--no-text", o.picture.noText, "Leave out the human-readable value under the bars");
-    sheet->add_option("--line1", o.picture.line1, "First free text line under the barcode");
-    sheet->add_option("--line2", o.picture.line2, "Second free text line under the barcode");
-    sheet->add_option("--value-font", o.picture.valueFont,
+    sheet->add_flag("--no-text", picture.noText, "Leave out the human-readable value under the bars");
+    sheet->add_option("--line1", picture.line1, "First free text line under the barcode");
+    sheet->add_option("--line2", picture.line2, "Second free text line under the barcode");
+    sheet->add_option("--value-font", picture.valueFont,
                       "Font of the value as FACE:PIXELS (default MS Sans Serif:16)");
-    sheet->add_option("--line1-font", o.picture.line1Font, "Font of line 1 as FACE:PIXELS");
-    sheet->add_option("--line2-font", o.picture.line2Font, "Font of line 2 as FACE:PIXELS");
-    sheet->add_flag("--checksum", o.picture.checksum, "Add the symbology's optional check characters");
-    sheet->add_flag("-q,--quiet-zone", o.picture.quietZone,
+    sheet->add_option("--line1-font", picture.line1Font, "Font of line 1 as FACE:PIXELS");
+    sheet->add_option("--line2-font", picture.line2Font, "Font of line 2 as FACE:PIXELS");
+    sheet->add_flag("--checksum", picture.checksum, "Add the symbology's optional check characters");
+    sheet->add_flag("-q,--quiet-zone", picture.quietZone,
                     "Add the symbology's standard quiet zone around each picture");
-    sheet->add_option("--fg", o.picture.foreground, "Colour of bars and text")->capture_default_str();
-    sheet->add_option("--bg", o.picture.background, "Colour of the background and quiet zone")
+    sheet->add_option("--fg", picture.foreground, "Colour of bars and text")->capture_default_str();
+    sheet->add_option("--bg", picture.background, "Colour of the background and quiet zone")
         ->capture_default_str();
+}
+
+}  // namespace
+
+void addSheetCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<SheetOptions>();
+    CLI::App* sheet = app.add_subcommand("sheet", "Fill label sheets or rolls and write them as one PDF");
+    describeSheet(sheet);
+    addValueOptions(sheet, *options);
+    addTemplateOptions(sheet, *options);
+    addLabelPictureOptions(sheet, options->picture);
     sheet->callback([options, &exitCode] { exitCode = runSheetReporting(*options); });
 }

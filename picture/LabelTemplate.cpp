@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "AsciiCase.h"
 #include "SectionFile.h"
 #include "SheetError.h"
 
@@ -47,18 +48,9 @@ constexpr std::array<PublishedTemplate, 7> publishedTemplates{{
     {"4x6", nullptr, LengthUnit::Inch, 4, 6, 1, 1, 0, 0, 4, 6},
 }};
 
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 const PaperName* paperNamed(std::string_view name) {
     for (const auto& paper : paperNames)
-        if (sameNameIgnoringCase(name, paper.name) || sameNameIgnoringCase(name, paper.otherName))
+        if (equalIgnoringAsciiCase(name, paper.name) || equalIgnoringAsciiCase(name, paper.otherName))
             return &paper;
     return nullptr;
 }
@@ -179,7 +171,7 @@ private:
 
     void readPaper(LabelTemplate& t) const {
         const SectionEntry& entry = required("paper", "paper");
-        if (sameNameIgnoringCase(entry.value, "roll")) {
+        if (equalIgnoringAsciiCase(entry.value, "roll")) {
             t.paper = "roll";
             t.roll = true;
         } else if (const PaperName* paper = paperNamed(entry.value)) {
@@ -291,10 +283,10 @@ std::vector<LabelTemplate> parseTemplates(std::string_view text, std::string_vie
         if (section.name.size() > kMaxTemplateName)
             fail("a template's name may have at most " + std::to_string(kMaxTemplateName) + " bytes");
         for (const auto& other : existing)
-            if (sameNameIgnoringCase(other.name, section.name))
+            if (equalIgnoringAsciiCase(other.name, section.name))
                 fail("there is already a template '" + other.name + "'");
         for (std::size_t j = 0; j < i; ++j)
-            if (sameNameIgnoringCase(sections[j].name, section.name))
+            if (equalIgnoringAsciiCase(sections[j].name, section.name))
                 fail("the template '" + section.name + "' is already defined on line " +
                      std::to_string(sections[j].line));
         result.push_back(TemplateReader(section, fileName).read());
@@ -334,7 +326,7 @@ void TemplateCatalogue::addText(std::string_view text, std::string_view fileName
 
 const LabelTemplate* TemplateCatalogue::lookup(std::string_view name) const {
     for (const auto& t : m_templates)
-        if (sameNameIgnoringCase(t.name, name))
+        if (equalIgnoringAsciiCase(t.name, name))
             return &t;
     return nullptr;
 }

@@ -16,6 +16,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include "QuietZone.h"
+#include "ZxingFormat.h"
 
 namespace {
 
@@ -55,23 +56,9 @@ ZXing::BarcodeFormat formatOf(MatrixSymbology symbology) {
 }
 
 ZXing::BarcodeFormat formatOf(const Symbology& symbology) {
-    using F = ZXing::BarcodeFormat;
     if (const auto matrix = symbology.matrix())
         return formatOf(*matrix);
-    switch (*symbology.engine()) {
-    case bcCode_2_5_interleaved: return F::ITF;
-    case bcCode39:
-    case bcCode39Extended: return F::Code39;
-    case bcCode93:
-    case bcCode93Extended: return F::Code93;
-    case bcCodeCodabar: return F::Codabar;
-    case bcCodeEAN8: return F::EAN8;
-    case bcCodeEAN13: return F::EAN13;
-    case bcCodeUPC_A: return F::UPCA;
-    case bcCodeUPC_E0:
-    case bcCodeUPC_E1: return F::UPCE;
-    default: return F::Code128;
-    }
+    return zxingFormat(*symbology.engine());
 }
 
 // The engine's note in the scan check's words.

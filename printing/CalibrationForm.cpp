@@ -4,12 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-
-#include <exception>
 
 #include "CalibrationFile.h"
-#include "Desktop.h"
 #include "DotGrid.h"
 #include "Latin1.h"
 #include "Length.h"
@@ -24,16 +20,13 @@ const QString offsetX = QStringLiteral("Offset &across in mm (to the right):");
 const QString offsetY = QStringLiteral("Offset &down in mm:");
 const QString scale = QStringLiteral("&Scale (0.99: it prints 1 % too large):");
 const QString resolution = QStringLiteral("&Resolution in dpi (empty: not known):");
-const QString ok = QStringLiteral("&OK");
-const QString cancel = QStringLiteral("&Cancel");
 }  // namespace text
 
 }  // namespace
 
 TCalibrationForm::TCalibrationForm(Desktop& desktop, const QString& printer, std::filesystem::path file,
                                    QWidget* owner)
-    : TLForm(owner, QStringLiteral("CalibrationForm")),
-      m_desktop(desktop),
+    : TOkCancelForm(desktop, owner, QStringLiteral("CalibrationForm")),
       m_printer(toBytes(printer)),
       m_file(std::move(file)),
       m_calibrations(readCalibrationFile(m_file)) {
@@ -47,8 +40,6 @@ TCalibrationForm::TCalibrationForm(Desktop& desktop, const QString& printer, std
     scale = addComponent<QLineEdit>("scale", this);
     resolutionLabel = addComponent<QLabel>("resolutionLabel", text::resolution, this);
     resolution = addComponent<QLineEdit>("resolution", this);
-    okButton = addComponent<QPushButton>("okButton", text::ok, this);
-    cancelButton = addComponent<QPushButton>("cancelButton", text::cancel, this);
     // The printer's name is no caption: it is not registered, so the
     // language file never holds it.
     printerName = new QLabel(printer, this);
@@ -64,7 +55,6 @@ TCalibrationForm::TCalibrationForm(Desktop& desktop, const QString& printer, std
     offsetXLabel->setBuddy(offsetX);
     offsetYLabel->setBuddy(offsetY);
     scaleLabel->setBuddy(scale);
-    okButton->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(printerLabel, 0, 0);
@@ -77,36 +67,23 @@ TCalibrationForm::TCalibrationForm(Desktop& desktop, const QString& printer, std
     grid->addWidget(scale, 3, 1);
     grid->addWidget(resolutionLabel, 4, 0);
     grid->addWidget(resolution, 4, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    auto* window = new QVBoxLayout(this);
-    window->addLayout(grid);
-    window->addLayout(buttons);
-    connect(okButton, &QPushButton::clicked, this, &TCalibrationForm::okButtonClick);
-    connect(cancelButton, &QPushButton::clicked, this, &TCalibrationForm::reject);
+    addButtons(grid);
     LoadCaptions();
 }
 
-void TCalibrationForm::okButtonClick() {
-    try {
-        Calibration calibration;
-        calibration.offsetX = parseFigure(toBytes(offsetX->text().trimmed()), true);
-        calibration.offsetY = parseFigure(toBytes(offsetY->text().trimmed()), true);
-        calibration.scale = parseFigure(toBytes(scale->text().trimmed()), false);
-        const std::string dpi = toBytes(resolution->text().trimmed());
-        if (!dpi.empty())
-            calibration.dpi = parseWholeNumber(dpi, kMinPrinterDpi, kMaxPrinterDpi, "the resolution");
-        PrinterCalibrations changed = m_calibrations;
-        if (calibration == Calibration{})
-            changed.remove(m_printer);
-        else
-            changed.set(m_printer, calibration);
-        writeCalibrationFile(m_file, changed);
-        m_calibrations = changed;
-        accept();
-    } catch (const std::exception& error) {
-        m_desktop.showMessage(error.what());
-    }
+void TCalibrationForm::apply() {
+    Calibration calibration;
+    calibration.offsetX = parseFigure(toBytes(offsetX->text().trimmed()), true);
+    calibration.offsetY = parseFigure(toBytes(offsetY->text().trimmed()), true);
+    calibration.scale = parseFigure(toBytes(scale->text().trimmed()), false);
+    const std::string dpi = toBytes(resolution->text().trimmed());
+    if (!dpi.empty())
+        calibration.dpi = parseWholeNumber(dpi, kMinPrinterDpi, kMaxPrinterDpi, "the resolution");
+    PrinterCalibrations changed = m_calibrations;
+    if (calibration == Calibration{})
+        changed.remove(m_printer);
+    else
+        changed.set(m_printer, calibration);
+    writeCalibrationFile(m_file, changed);
+    m_calibrations = changed;
 }

@@ -11,14 +11,13 @@
 #include <filesystem>
 
 #include "Calibration.h"
-#include "TLForm.h"
+#include "OkCancelForm.h"
 
 class Desktop;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
-class TCalibrationForm : public TLForm {
+class TCalibrationForm : public TOkCancelForm {
     Q_OBJECT
 
 public:
@@ -26,8 +25,6 @@ public:
     // dialog could not read back it must not write over.
     TCalibrationForm(Desktop& desktop, const QString& printerName, std::filesystem::path file,
                      QWidget* owner = nullptr);
-
-    void okButtonClick();
 
     QLabel* printerLabel = nullptr;
     QLabel* printerName = nullptr;
@@ -39,11 +36,10 @@ public:
     QLineEdit* scale = nullptr;
     QLabel* resolutionLabel = nullptr;
     QLineEdit* resolution = nullptr;
-    QPushButton* okButton = nullptr;
-    QPushButton* cancelButton = nullptr;
 
 private:
-    Desktop& m_desktop;
+    void apply() override;
+
     std::string m_printer;
     std::filesystem::path m_file;
     PrinterCalibrations m_calibrations;

@@ -4,13 +4,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include <exception>
-
-#include "Desktop.h"
 #include "LabelSeries.h"
 #include "Latin1.h"
 #include "Length.h"
@@ -27,15 +23,13 @@ const QString count = QStringLiteral("count");
 const QString step = QStringLiteral("step");
 const QString skip = QStringLiteral("Labels to s&kip on the first sheet:");
 const QString xDimension = QStringLiteral("&X-dimension in mm (empty: the picture's own):");
-const QString ok = QStringLiteral("&OK");
-const QString cancel = QStringLiteral("&Cancel");
 }  // namespace text
 
 }  // namespace
 
 TLabelsForm::TLabelsForm(Desktop& desktop, const LabelContents& contents,
                          std::function<void(const LabelContents&)> check, QWidget* owner)
-    : TLForm(owner, QStringLiteral("LabelsForm")), m_desktop(desktop), m_check(std::move(check)) {
+    : TOkCancelForm(desktop, owner, QStringLiteral("LabelsForm")), m_check(std::move(check)) {
     createControls(contents);
     LoadCaptions();
 }
@@ -54,8 +48,6 @@ void TLabelsForm::createControls(const LabelContents& contents) {
     skip = addComponent<QSpinBox>("skip", this);
     xDimensionLabel = addComponent<QLabel>("xDimensionLabel", text::xDimension, this);
     xDimension = addComponent<QLineEdit>("xDimension", this);
-    okButton = addComponent<QPushButton>("okButton", text::ok, this);
-    cancelButton = addComponent<QPushButton>("cancelButton", text::cancel, this);
 
     copies->setRange(1, kMaxLabels);
     copies->setValue(contents.copies);
@@ -71,7 +63,6 @@ void TLabelsForm::createControls(const LabelContents& contents) {
     seriesFirst->setMinimumWidth(140);
     skipLabel->setBuddy(skip);
     xDimensionLabel->setBuddy(xDimension);
-    okButton->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(copiesChoice, 0, 0);
@@ -88,16 +79,7 @@ void TLabelsForm::createControls(const LabelContents& contents) {
     grid->addWidget(skip, 2, 1);
     grid->addWidget(xDimensionLabel, 3, 0);
     grid->addWidget(xDimension, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    auto* window = new QVBoxLayout(this);
-    window->addLayout(grid);
-    window->addLayout(buttons);
-
-    connect(okButton, &QPushButton::clicked, this, &TLabelsForm::okButtonClick);
-    connect(cancelButton, &QPushButton::clicked, this, &TLabelsForm::reject);
+    addButtons(grid);
 }
 
 LabelContents TLabelsForm::contents() const {
@@ -114,13 +96,8 @@ LabelContents TLabelsForm::contents() const {
     return result;
 }
 
-void TLabelsForm::okButtonClick() {
-    try {
-        const LabelContents chosen = contents();
-        if (m_check)
-            m_check(chosen);
-        accept();
-    } catch (const std::exception& error) {
-        m_desktop.showMessage(error.what());
-    }
+void TLabelsForm::apply() {
+    const LabelContents chosen = contents();
+    if (m_check)
+        m_check(chosen);
 }

@@ -9,16 +9,15 @@
 #include <vector>
 
 #include "LabelLayoutBar.h"
-#include "TLForm.h"
+#include "OkCancelForm.h"
 
 class Desktop;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-class TLabelsForm : public TLForm {
+class TLabelsForm : public TOkCancelForm {
     Q_OBJECT
 
 public:
@@ -29,8 +28,6 @@ public:
     // The contents as the controls hold them; throws SheetError for an
     // X-dimension that is no length.
     LabelContents contents() const;
-
-    void okButtonClick();
 
     QRadioButton* copiesChoice = nullptr;
     QSpinBox* copies = nullptr;
@@ -44,12 +41,10 @@ public:
     QSpinBox* skip = nullptr;
     QLabel* xDimensionLabel = nullptr;
     QLineEdit* xDimension = nullptr;
-    QPushButton* okButton = nullptr;
-    QPushButton* cancelButton = nullptr;
 
 private:
     void createControls(const LabelContents& contents);
+    void apply() override;
 
-    Desktop& m_desktop;
     std::function<void(const LabelContents&)> m_check;
 };

@@ -4,24 +4,20 @@
 #include "GmPrinter.h"
 #include "LabelLayoutBar.h"
 #include "Latin1.h"
-#include "StrToInt.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 
-#include <exception>
 #include <string>
 
 namespace {
@@ -43,17 +39,12 @@ const QString print = QStringLiteral("&Print");
 const QString close = QStringLiteral("&Close");
 const QString designedTotal = QStringLiteral("Total 30 Page");
 const QString designedPage = QStringLiteral("Page 1 ");
-const QString totalPages = QStringLiteral("Total Page: ");
-const QString page = QStringLiteral("Page: ");
 const QString defaultPrinter = QStringLiteral("Default Printer");
-const char* const pageNegative = "Page cannot be negative.";
-const char* const pageExceeded = "Page exceeded.";
 const char* const pdfDialogTitle = "Print to PDF";
 const char* const pdfFilter = "PDF document (*.pdf)|*.pdf";
 const char* const pdfExtension = ".pdf";
 }  // namespace text
 
-constexpr char enterKey = 13;
 constexpr int topBarHeight = 73;
 constexpr int rightBlockWidth = 260;
 constexpr int statusPanelWidths[2] = {150, 100};
@@ -93,6 +84,7 @@ QIcon drawGlyph(Glyph glyph) {
 TPrintPreviewForm::TPrintPreviewForm(Desktop& desktop, QWidget* owner)
     : TLForm(owner, QStringLiteral("PrintPreviewForm")), m_desktop(desktop) {
     createControls();
+    setUpControls();
     arrangeControls();
     connectHandlers();
     LoadCaptions();
@@ -158,7 +150,9 @@ void TPrintPreviewForm::createControls() {
     GmPreview1 = addComponent<TGmPreview>("GmPreview1", this);
     labelLayout = new TLabelLayoutBar(
         m_desktop, *GmPreview1, [this] { return selectedPrinterName(); }, Panel3);
+}
 
+void TPrintPreviewForm::setUpControls() {
     // The status bar's panels belong to it, not to the window, so the
     // language file never holds their texts.
     const QString designed[2] = {text::designedTotal, text::designedPage};
@@ -281,14 +275,6 @@ QString TPrintPreviewForm::selectedPrinterName() const {
     return selected > 0 ? printer->itemText(selected) : GmPreview1->GetGmPrinter()->PrinterName();
 }
 
-void TPrintPreviewForm::setStatusPanel(int panel, const QString& value) {
-    m_statusPanels[panel]->setText(value);
-}
-
-void TPrintPreviewForm::showPageNumber() {
-    setStatusPanel(1, text::page + QString::number(GmPreview1->GetCurrentPageNum()));
-}
-
 void TPrintPreviewForm::reject() {
     done(ModalResultCancel);
 }
@@ -299,132 +285,4 @@ void TPrintPreviewForm::showEvent(QShowEvent* event) {
     // restores it.
     if (!event->spontaneous())
         FormShow();
-}
-
-void TPrintPreviewForm::FormShow() {
-    const QString pages = QString::number(GmPreview1->GetNumPages());
-    setStatusPanel(0, text::totalPages + pages);
-    toPage->setText(pages);
-    uFirstClick();
-}
-
-void TPrintPreviewForm::uFirstClick() {
-    GmPreview1->FirstPage();
-    for (QPushButton* button : {uFirst, uPrevious, uNext, uLast})
-        button->setEnabled(false);
-    const bool notLast = GmPreview1->GetCurrentPageNum() != GmPreview1->GetNumPages();
-    uNext->setEnabled(notLast);
-    uLast->setEnabled(notLast);
-    showPageNumber();
-}
-
-void TPrintPreviewForm::enableStepButtons() {
-    // After Prev or Next: back buttons unless on page 1, forward buttons
-    // unless on the last page.
-    const int current = GmPreview1->GetCurrentPageNum();
-    uFirst->setEnabled(current != 1);
-    uPrevious->setEnabled(current != 1);
-    uNext->setEnabled(current != GmPreview1->GetNumPages());
-    uLast->setEnabled(current != GmPreview1->GetNumPages());
-}
-
-void TPrintPreviewForm::uPreviousClick() {
-    GmPreview1->PrevPage();
-    enableStepButtons();
-    showPageNumber();
-}
-
-void TPrintPreviewForm::uNextClick() {
-    GmPreview1->NextPage();
-    enableStepButtons();
-    showPageNumber();
-}
-
-void TPrintPreviewForm::uLastClick() {
-    GmPreview1->LastPage();
-    // On a one-page document First and Prev keep whatever state they had.
-    if (GmPreview1->GetCurrentPageNum() != 1) {
-        uFirst->setEnabled(true);
-        uPrevious->setEnabled(true);
-    }
-    uNext->setEnabled(false);
-    uLast->setEnabled(false);
-    showPageNumber();
-}
-
-void TPrintPreviewForm::zoomInClick() {
-    GmPreview1->SetZoom(GmPreview1->GetZoom() + TGmPreview::ZoomIncrement);
-}
-
-void TPrintPreviewForm::zoomOutClick() {
-    if (GmPreview1->GetZoom() > TGmPreview::ZoomIncrement)
-        GmPreview1->SetZoom(GmPreview1->GetZoom() - TGmPreview::ZoomIncrement);
-}
-
-bool TPrintPreviewForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != fromPage || event->type() != QEvent::KeyPress)
-        return TLForm::eventFilter(watched, event);
-    const auto* keyEvent = static_cast<QKeyEvent*>(event);
-    char key = 0;
-    if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
-        key = enterKey;
-    else if (keyEvent->text().size() == 1 && keyEvent->text().at(0).unicode() < 256)
-        key = static_cast<char>(keyEvent->text().at(0).unicode());
-    else
-        return TLForm::eventFilter(watched, event);  // editing keys, arrows, other scripts
-    fromPageKeyPress(key);
-    return key == 0;  // a swallowed character never reaches the box
-}
-
-void TPrintPreviewForm::fromPageKeyPress(char& key) {
-    if (key != enterKey)
-        return;
-    key = 0;
-    const auto page = strToInt(toBytes(fromPage->text()));
-    if (!page)
-        return;
-    if (*page < 1) {
-        m_desktop.showMessage(text::pageNegative);
-    } else if (*page > GmPreview1->GetNumPages()) {
-        m_desktop.showMessage(text::pageExceeded);
-    } else {
-        GmPreview1->SetCurrentPageNum(*page);
-        showPageNumber();
-    }
-    fromPage->selectAll();
-    fromPage->setFocus();
-}
-
-void TPrintPreviewForm::printButtonClick() {
-    // However Print ends, the keyboard goes back to the From box, ready for
-    // the next range.
-    const auto refocus = qScopeGuard([this] { fromPage->setFocus(); });
-    try {
-        TGmPrinter& gmPrinter = *GmPreview1->GetGmPrinter();
-        const int selected = printer->currentIndex();
-        if (selected > 0) {
-            // The list was read when the window was built; find the entry's
-            // printer by name in case printers came or went since.
-            const QString name = printer->itemText(selected);
-            const int at = static_cast<int>(gmPrinter.Printers().indexOf(name));
-            if (at < 0)
-                throw EGmPrintError("The printer " + toBytes(name) + " is not installed any more");
-            gmPrinter.SetPrinterIndex(at);
-        }
-        const std::string toText = toBytes(toPage->text());
-        const auto to = strToInt(toText);
-        if (!to) {
-            m_desktop.showError(invalidIntegerMessage(toText));
-            return;
-        }
-        const std::string fromText = toBytes(fromPage->text());
-        const auto from = strToInt(fromText);
-        if (!from) {
-            m_desktop.showError(invalidIntegerMessage(fromText));
-            return;
-        }
-        GmPreview1->PrintRange(*from, *to);
-    } catch (const std::exception& error) {
-        m_desktop.showError(error.what());
-    }
 }

@@ -89,6 +89,7 @@ public slots:
 
 private:
     void createControls();
+    void setUpControls();
     void arrangeControls();
     void connectHandlers();
     void showPageNumber();

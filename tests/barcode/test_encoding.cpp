@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EncoderTestSupport.h"
+#include "ZxingFormat.h"
 
 namespace {
 
@@ -159,30 +160,12 @@ const std::vector<Case> kCases = {
 };
 // clang-format on
 
-ZXing::BarcodeFormat formatOf(TBarcodeType type) {
-    using F = ZXing::BarcodeFormat;
-    switch (type) {
-    case bcCode_2_5_interleaved: return F::ITF;
-    case bcCode39:
-    case bcCode39Extended: return F::Code39;
-    case bcCode93:
-    case bcCode93Extended: return F::Code93;
-    case bcCodeCodabar: return F::Codabar;
-    case bcCodeEAN8: return F::EAN8;
-    case bcCodeEAN13: return F::EAN13;
-    case bcCodeUPC_A: return F::UPCA;
-    case bcCodeUPC_E0:
-    case bcCodeUPC_E1: return F::UPCE;
-    default: return F::Code128;
-    }
-}
-
 std::optional<std::string> zxingRead(const TKelBarcode& b, const std::string& modules) {
     oracle::ZxingOptions options;
     const bool code39 = b.Typ() == bcCode39 || b.Typ() == bcCode39Extended;
     options.code39Extended = b.Typ() == bcCode39Extended;
     options.validateCode39CheckSum = code39 && b.Checksum();
-    const auto read = oracle::decodeZxingWith(enc::picture(b, modules), formatOf(b.Typ()), options);
+    const auto read = oracle::decodeZxingWith(enc::picture(b, modules), zxingFormat(b.Typ()), options);
     return read ? std::optional<std::string>(read->text) : std::nullopt;
 }
 

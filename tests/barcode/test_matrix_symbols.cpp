@@ -16,28 +16,14 @@
 namespace {
 
 using S = MatrixSymbology;
+using oracle::kLatin1;
+using oracle::shown;
 
 std::string bytesFrom(unsigned first, unsigned last) {
     std::string text;
     for (unsigned c = first; c <= last; ++c)
         text += static_cast<char>(c);
     return text;
-}
-
-// Bytes printed as C escapes, so a failing row shows what differs.
-std::string shown(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            text += static_cast<char>(c);
-        } else {
-            static constexpr char kHex[] = "0123456789abcdef";
-            text += "\\x";
-            text += kHex[c >> 4];
-            text += kHex[c & 0xF];
-        }
-    }
-    return text.size() > 80 ? text.substr(0, 80) + "... (" + std::to_string(bytes.size()) + " bytes)" : text;
 }
 
 std::string messageOf(S symbology, const std::string& value, const MatrixOptions& options = {}) {
@@ -48,9 +34,6 @@ std::string messageOf(S symbology, const std::string& value, const MatrixOptions
     }
     return "(no error)";
 }
-
-const std::string kLatin1 = "Gr\xfc\xdf"
-                            "e aus K\xf6ln, caf\xe9 \xa9 \xbd";
 
 }  // namespace
 

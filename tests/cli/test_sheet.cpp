@@ -14,6 +14,7 @@
 #include "CliSupport.h"
 #include "SheetCheck.h"
 #include "TempDir.h"
+#include "TemplateListing.h"
 
 using namespace clitest;
 
@@ -340,20 +341,8 @@ TEST(Sheet, ListsEveryTemplateWithItsFigures) {
     writeFile(dir / "mine.txt", "[Shelf roll]\npaper = roll\nlabel = 2.25 x 1.25 in\n");
     const Outcome run = cli({"sheet", "--list-templates", "--templates", dir / "mine.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string expected[] = {
-        "L7160: paper A4 (210 x 297 mm), label 63.99 x 38.1 mm, 3 columns, 7 rows, first 7.48 x 15.49 mm, "
-        "pitch 66.04 x 38.1 mm",
-        "L7651: paper A4 (210 x 297 mm), label 38.1 x 21.2 mm, 5 columns, 13 rows, first 4.7 x 10.9 mm, "
-        "pitch 40.6 x 21.2 mm",
-        "5160: paper US Letter (8.5 x 11 in), label 2.625 x 1 in, 3 columns, 10 rows, first 0.1875 x 0.5 in, "
-        "pitch 2.75 x 1 in",
-        "5163: paper US Letter (8.5 x 11 in), label 4 x 2 in, 2 columns, 5 rows, first 0.15625 x 0.5 in, "
-        "pitch 4.1875 x 2 in",
-        "62x29: roll, label 62 x 29 mm",
-        "57x32: roll, label 57 x 32 mm",
-        "4x6: roll, label 4 x 6 in",
-        "Shelf roll: roll, label 2.25 x 1.25 in",
-    };
+    std::vector<std::string> expected = builtInTemplateListing();
+    expected.push_back("Shelf roll: roll, label 2.25 x 1.25 in");
     std::string all;
     for (const std::string& line : expected)
         all += line + "\n";

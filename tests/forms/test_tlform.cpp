@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../support/AsNobody.h"
+#include "../support/PlainIni.h"
 #include "../support/QtTestApplication.h"
 #include "../support/TempDir.h"
 #include "TLForm.h"
@@ -79,42 +80,8 @@ public:
     QStatusBar* StatusBar1;
 };
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
-struct Section {
-    std::string name;
-    Keys keys;
-    bool operator==(const Section&) const = default;
-};
-
-// A plain reading of INI text, to check what was written without the
-// library that wrote it: "[name]" starts a section, "key=value" adds a key,
-// ";" lines and blank lines are skipped.
-std::vector<Section> parseIni(const std::string& text) {
-    std::vector<Section> sections;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line[0] == '[') {
-            sections.push_back({line.substr(1, line.find(']') - 1), {}});
-        } else if (!sections.empty()) {
-            std::size_t eq = line.find('=');
-            sections.back().keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-        }
-    }
-    return sections;
-}
-
-void PrintTo(const Section& s, std::ostream* os) {
-    *os << "[" << s.name << "]";
-    for (auto& [key, value] : s.keys)
-        *os << " " << key << "=" << value << ";";
-}
+using Keys = IniKeys;
+using Section = IniSection;
 
 // The keys a first run writes for the print preview window, in walk order,
 // with the designed captions.
@@ -142,7 +109,7 @@ TEST_F(CaptionTest, FirstRunKeepsTheDesignAndWritesEveryCaption) {
         EXPECT_EQ(form.windowTitle(), "Print Form");
         EXPECT_EQ(form.uFirst->text(), "&First");
     }
-    std::vector<Section> written = parseIni(readFile(languageFile));
+    std::vector<Section> written = plainIniSections(readFile(languageFile));
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0], (Section{"PrintPreviewForm", DesignedKeys}));
 }
@@ -178,7 +145,7 @@ TEST_F(CaptionTest, TheFileReplacesCaptionsOnlyWhereItHasAKeyOfTheWindowsSection
         EXPECT_EQ(form.statusPanel->text(), "Total 30 Page");     // owned by the status bar
         form.Button1->setText(QString::fromLatin1("Schlie&\xDF" "en"));   // changed while open: written as changed
     }
-    std::vector<Section> written = parseIni(readFile(languageFile));
+    std::vector<Section> written = plainIniSections(readFile(languageFile));
     const std::vector<Section> expected = {
         {"Glossary", {{"First", "Erste"}}},
         {"PrintPreviewForm",
@@ -254,7 +221,7 @@ TEST_F(CaptionTest, OnlyLabelsAndButtonsOfTheWindowQualify) {
         EXPECT_EQ(nonVisual->parent(), &form);  // owned by the window
     }
     EXPECT_TRUE(nonVisual.isNull());
-    std::vector<Section> written = parseIni(readFile(languageFile));
+    std::vector<Section> written = plainIniSections(readFile(languageFile));
     ASSERT_EQ(written.size(), 1u);
     std::vector<std::string> keys;
     for (auto& [key, value] : written[0].keys)

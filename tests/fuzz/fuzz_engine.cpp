@@ -14,33 +14,9 @@
 
 #include "Barcode.h"
 #include "Canvas.h"
+#include "FuzzInput.h"
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-// Reads fixed-size values off the front of the input; missing bytes read as 0.
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    template <typename T>
-    T take() {
-        T value{};
-        const std::size_t n = std::min(sizeof(T), m_size - m_at);
-        std::memcpy(&value, m_data + m_at, n);
-        m_at += n;
-        return value;
-    }
-    std::string_view rest() const { return {reinterpret_cast<const char*>(m_data) + m_at, m_size - m_at}; }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
 
 // A 16 x 16 raster that fills each polygon's bounding box, clipped to the
 // raster, as a toolkit canvas would clip what lies off the device.

@@ -18,43 +18,18 @@
 #include <string>
 
 #include "../support/FakeDesktop.h"
+#include "FuzzInput.h"
 #include "GmPrinter.h"
 #include "PrintPreviewForm.h"
 #include "StrToInt.h"
 
 namespace {
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
+// A length byte, then that many bytes as Latin-1 text.
+QString textOf(Reader& in) {
+    const std::string_view bytes = in.bytes(in.take<std::uint8_t>());
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
-
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool done() const { return m_at >= m_size; }
-    template <typename T>
-    T take() {
-        T value{};
-        const std::size_t n = std::min(sizeof(T), m_size - m_at);
-        std::memcpy(&value, m_data + m_at, n);
-        m_at += n;
-        return value;
-    }
-    // A length byte, then that many bytes as Latin-1 text.
-    QString text() {
-        const std::size_t n = std::min<std::size_t>(take<std::uint8_t>(), m_size - m_at);
-        QString result =
-            QString::fromLatin1(reinterpret_cast<const char*>(m_data) + m_at, static_cast<qsizetype>(n));
-        m_at += n;
-        return result;
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
 
 QApplication* application = nullptr;
 QTemporaryDir* folder = nullptr;
@@ -129,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Typed into the From box and entered: a page of the document
             // becomes current, a number outside gets its message, anything
             // else is ignored.
-            form->fromPage->setText(in.text());
+            form->fromPage->setText(textOf(in));
             const QString typed = form->fromPage->text();
             pressEnterInFrom(*form);
             const auto number = strToInt(typed.toLatin1().toStdString());
@@ -146,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case 9: form->toPage->setText(in.text()); break;
+        case 9: form->toPage->setText(textOf(in)); break;
         case 10: {
             const int from = in.take<std::int32_t>(), to = in.take<std::int32_t>(),
                       count = in.take<std::int32_t>();

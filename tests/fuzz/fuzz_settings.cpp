@@ -8,6 +8,7 @@
 
 #include "Desktop.h"
 #include "FakeSettingsControls.h"
+#include "FuzzInput.h"
 #include "Settings.h"
 
 namespace {
@@ -24,11 +25,6 @@ struct SilentDesktop : Desktop {
     bool copyImageToClipboard(const QImage&) override { return false; }
     void openDocument(const std::string&) override {}
 };
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 }  // namespace
 

@@ -8,22 +8,8 @@
 
 #include "Calibration.h"
 #include "CalibrationFile.h"
-#include "SheetError.h"
+#include "SheetTestSupport.h"
 #include "TempDir.h"
-
-namespace {
-
-template <typename Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const SheetError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-}  // namespace
 
 TEST(Calibration, AppliedToALabel) {
     struct Case {

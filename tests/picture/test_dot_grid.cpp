@@ -7,21 +7,7 @@
 #include <string>
 
 #include "DotGrid.h"
-#include "SheetError.h"
-
-namespace {
-
-template <typename Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const SheetError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-}  // namespace
+#include "SheetTestSupport.h"
 
 TEST(DotGrid, MillimetresToWholeDots) {
     struct Case {

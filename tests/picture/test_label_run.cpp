@@ -15,7 +15,7 @@
 #include "LabelTemplate.h"
 #include "PagePicture.h"
 #include "Rendering.h"
-#include "SheetError.h"
+#include "SheetTestSupport.h"
 
 namespace {
 
@@ -47,16 +47,6 @@ PictureInputs design() {
     inputs.value = "HALVEX";
     inputs.display = false;
     return inputs;
-}
-
-template <typename Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const SheetError& error) {
-        return error.what();
-    }
-    return "";
 }
 
 TEST(LabelPicture, KeepsItsLengthOnPaperWithAModuleOfWholeDots) {

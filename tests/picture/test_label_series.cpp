@@ -7,19 +7,9 @@
 #include <vector>
 
 #include "LabelSeries.h"
-#include "SheetError.h"
+#include "SheetTestSupport.h"
 
 namespace {
-
-template <typename Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const SheetError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 using Values = std::vector<std::string>;
 

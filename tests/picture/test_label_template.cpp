@@ -8,29 +8,14 @@
 #include <string>
 
 #include "LabelTemplate.h"
-#include "SheetError.h"
 #include "SheetLayout.h"
+#include "SheetTestSupport.h"
 #include "TempDir.h"
+#include "TemplateListing.h"
 
 namespace {
 
 constexpr double kInch = 25.4;
-
-// The message of the SheetError that `action` throws, or "" when it throws none.
-template <typename Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const SheetError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-// A copy: the catalogue it comes from is gone after the call.
-LabelTemplate builtIn(const std::string& name) {
-    return TemplateCatalogue().find(name);
-}
 
 // The base template of the bad-file cases, line by line; a case replaces,
 // drops or adds lines.
@@ -129,20 +114,9 @@ TEST(LabelTemplate, BuiltInSheets) {
 // `halvex-barcode sheet --list-templates`: each template in the unit of its
 // published figures, with the keys of the template file.
 TEST(LabelTemplate, Listing) {
-    const std::vector<std::string> expected = {
-        "L7160: paper A4 (210 x 297 mm), label 63.99 x 38.1 mm, 3 columns, 7 rows, first 7.48 x 15.49 mm, "
-        "pitch 66.04 x 38.1 mm",
-        "L7651: paper A4 (210 x 297 mm), label 38.1 x 21.2 mm, 5 columns, 13 rows, first 4.7 x 10.9 mm, "
-        "pitch 40.6 x 21.2 mm",
-        "5160: paper US Letter (8.5 x 11 in), label 2.625 x 1 in, 3 columns, 10 rows, first 0.1875 x 0.5 in, "
-        "pitch 2.75 x 1 in",
-        "5163: paper US Letter (8.5 x 11 in), label 4 x 2 in, 2 columns, 5 rows, first 0.15625 x 0.5 in, "
-        "pitch 4.1875 x 2 in",
-        "62x29: roll, label 62 x 29 mm",
-        "57x32: roll, label 57 x 32 mm",
-        "4x6: roll, label 4 x 6 in",
-        "Strip: paper 100 x 30 mm, label 90 x 20 mm, 1 column, 1 row, first 5 x 5 mm, pitch 90 x 20 mm",
-    };
+    std::vector<std::string> expected = builtInTemplateListing();
+    expected.push_back(
+        "Strip: paper 100 x 30 mm, label 90 x 20 mm, 1 column, 1 row, first 5 x 5 mm, pitch 90 x 20 mm");
     TemplateCatalogue catalogue;
     catalogue.addText(
         "[Strip]\npaper = 100 x 30 mm\nlabel = 90 x 20 mm\ncolumns = 1\nrows = 1\nfirst = 5 x 5 mm\n",

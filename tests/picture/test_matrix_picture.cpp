@@ -17,28 +17,11 @@
 namespace {
 
 using S = MatrixSymbology;
-
-const std::string kLatin1 = "Gr\xfc\xdf"
-                            "e aus K\xf6ln, caf\xe9 \xa9 \xbd";
+using oracle::kLatin1;
+using oracle::shown;
 
 std::string repeated(std::size_t n, char c) {
     return std::string(n, c);
-}
-
-// Bytes as C escapes, cut, so that a failing row stays readable.
-std::string shown(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            text += static_cast<char>(c);
-        } else {
-            static constexpr char kHex[] = "0123456789abcdef";
-            text += "\\x";
-            text += kHex[c >> 4];
-            text += kHex[c & 0xF];
-        }
-    }
-    return text.size() > 60 ? text.substr(0, 60) + "... (" + std::to_string(bytes.size()) + " bytes)" : text;
 }
 
 PictureInputs matrixInputs(Symbology symbology, const std::string& value, int modul = 2) {

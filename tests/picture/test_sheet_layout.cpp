@@ -6,28 +6,9 @@
 #include <string>
 
 #include "LabelTemplate.h"
-#include "SheetError.h"
 #include "SheetLayout.h"
 #include "SheetPlan.h"
-
-namespace {
-
-template <typename Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const SheetError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-// A copy: the catalogue it comes from is gone after the call.
-LabelTemplate builtIn(const std::string& name) {
-    return TemplateCatalogue().find(name);
-}
-
-}  // namespace
+#include "SheetTestSupport.h"
 
 // A start position skips labels of the first sheet only; the run then goes
 // on at the top left of the next sheet.

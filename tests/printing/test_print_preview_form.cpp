@@ -7,6 +7,7 @@
 #include "PrintTestSupport.h"
 
 #include "../support/FakeDesktop.h"
+#include "../support/PlainIni.h"
 #include "../support/TempDir.h"
 
 #include <QComboBox>
@@ -26,35 +27,6 @@
 #include <vector>
 
 namespace {
-
-using Keys = std::vector<std::pair<std::string, std::string>>;
-
-// The keys of one section of INI text, in file order, read without the
-// library that wrote them: "[name]" starts a section, "key=value" is a key.
-Keys iniSection(const std::string& text, const std::string& name) {
-    Keys keys;
-    bool inside = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line[0] == '[') {
-            inside = line == "[" + name + "]";
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        if (inside && eq != std::string::npos)
-            keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-    }
-    return keys;
-}
 
 // Enabled states of First, Prev, Next and Last.
 struct Buttons {
@@ -508,14 +480,14 @@ TEST_F(PrintPreviewFormTest, CloseAndTheCloseBoxEndWithCancel) {
 
 TEST_F(PrintPreviewFormTest, FirstRunWritesTheTwelveCaptionsInDesignOrder) {
     openWindow().reset();
-    const Keys expected = {
+    const IniKeys expected = {
         {"Caption", "Print Form"}, {"Label11", "Printer:"}, {"Label1", "Print Page From:"},
         {"Label2", "To"},          {"zoomOut", "Zoon out"}, {"zoomIn", "Zoon In"},
         {"uFirst", "&First"},      {"uPrevious", "Pre&v"},  {"uNext", "&Next"},
         {"uLast", "&Last"},        {"Button1", "&Close"},   {"printButton", "&Print"},
     };
     const std::string written = readFile(folder / "HalvexBarcode.INI");
-    EXPECT_EQ(iniSection(written, "PrintPreviewForm"), expected) << written;
+    EXPECT_EQ(plainIniKeys(written, "PrintPreviewForm"), expected) << written;
 
     // A translation takes effect in the next window; a key for an edit box
     // does not.

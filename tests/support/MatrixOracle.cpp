@@ -99,24 +99,7 @@ std::optional<std::vector<std::string>> zintDump(const std::vector<std::string>&
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
 
-    std::vector<std::string> rows;
-    std::string row;
-    for (char c : output) {
-        int nibble = -1;
-        if (c >= '0' && c <= '9')
-            nibble = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            nibble = c - 'A' + 10;
-        if (nibble >= 0) {
-            for (int bit = 3; bit >= 0; --bit)
-                row += (nibble >> bit) & 1 ? '1' : '0';
-        } else if (c == '\n' && !row.empty()) {
-            rows.push_back(row);
-            row.clear();
-        }
-    }
-    if (!row.empty())
-        rows.push_back(row);
+    std::vector<std::string> rows = zintDumpRows(output);
     if (rows.empty())
         return std::nullopt;
     return rows;
@@ -145,6 +128,21 @@ bool sameRows(const std::vector<std::string>& zint, const MatrixSymbol& symbol) 
             return false;
     }
     return true;
+}
+
+std::string shown(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            text += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xF];
+        }
+    }
+    return text.size() > 80 ? text.substr(0, 80) + "... (" + std::to_string(bytes.size()) + " bytes)" : text;
 }
 
 }  // namespace oracle

@@ -43,4 +43,12 @@ std::vector<std::string> rowsOf(const MatrixSymbol& symbol);
 // True when zint's rows are the symbol's, padding aside.
 bool sameRows(const std::vector<std::string>& zint, const MatrixSymbol& symbol);
 
+// Bytes printed as C escapes and cut after 80 characters, with their count,
+// so that a failing row shows what differs and stays readable.
+std::string shown(const std::string& bytes);
+
+// Latin-1 letters and signs beyond ASCII, as the bytes a value carries.
+inline const std::string kLatin1 = "Gr\xfc\xdf"
+                                   "e aus K\xf6ln, caf\xe9 \xa9 \xbd";
+
 }  // namespace oracle

@@ -138,16 +138,22 @@ std::optional<std::vector<std::string>> zintRows(int symbology, const std::strin
         output.append(buffer, n);
     if (pclose(pipe) != 0)
         return std::nullopt;
-    // Each line holds hexadecimal groups, most significant bit first.
+    // Without zint's padding to whole hexadecimal digits, nor light modules at the end.
     std::vector<std::string> rows;
-    std::string row;
-    auto finishRow = [&] {
+    for (std::string row : zintDumpRows(output)) {
         while (!row.empty() && row.back() == '0')
             row.pop_back();
         if (!row.empty())
             rows.push_back(row);
-        row.clear();
-    };
+    }
+    if (rows.empty())
+        return std::nullopt;
+    return rows;
+}
+
+std::vector<std::string> zintDumpRows(std::string_view output) {
+    std::vector<std::string> rows;
+    std::string row;
     for (char c : output) {
         int nibble = -1;
         if (c >= '0' && c <= '9')
@@ -159,13 +165,13 @@ std::optional<std::vector<std::string>> zintRows(int symbology, const std::strin
         if (nibble >= 0) {
             for (int bit = 3; bit >= 0; --bit)
                 row += (nibble >> bit) & 1 ? '1' : '0';
-        } else if (c == '\n') {
-            finishRow();
+        } else if (c == '\n' && !row.empty()) {
+            rows.push_back(row);
+            row.clear();
         }
     }
-    finishRow();
-    if (rows.empty())
-        return std::nullopt;
+    if (!row.empty())
+        rows.push_back(row);
     return rows;
 }
 

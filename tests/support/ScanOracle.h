@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <ZXing/BarcodeFormat.h>
@@ -59,5 +60,10 @@ std::optional<std::vector<std::string>> zintRows(int symbology, const std::strin
 
 // Writes a binary PGM (for looking at failures).
 bool writePgm(const GrayImage& image, const std::string& path);
+
+// The rows of zint's --dump output, each a string of '1' dark and '0' light
+// for its hexadecimal digits (most significant bit first), padding
+// included; lines without digits give no row.
+std::vector<std::string> zintDumpRows(std::string_view output);
 
 }  // namespace oracle

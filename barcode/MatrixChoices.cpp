@@ -1,0 +1,166 @@
+#include <zint.h>
+
+#include "AsciiCase.h"
+#include "MatrixFamily.h"
+
+namespace {
+
+[[noreturn]] void fail(std::string message) {
+    throw EBarcodeError(message);
+}
+
+// "QR Code version 5 at error correction level H", as far as options say.
+std::string describe(MatrixSymbology symbology, const MatrixOptions& options) {
+    const MatrixFamily family = matrixFamily(symbology);
+    std::string text = matrixInfo(symbology).displayName;
+    if (options.size) {
+        const std::string size = symbolSizes(symbology)[*options.size];
+        switch (family) {
+        case MatrixFamily::QR: text += " version " + size; break;
+        case MatrixFamily::DataMatrix: text += " " + size; break;
+        case MatrixFamily::PDF417: text += " with " + size + (size == "1" ? " column" : " columns"); break;
+        case MatrixFamily::Aztec: {
+            const bool compact = size.rfind("compact-", 0) == 0;
+            const std::string layers = compact ? size.substr(8) : size;
+            text += (compact ? " compact with " : " with ") + layers + (layers == "1" ? " layer" : " layers");
+            break;
+        }
+        case MatrixFamily::Linear: break;
+        }
+    }
+    if (options.errorCorrection) {
+        const std::string level = errorCorrectionLevels(symbology)[*options.errorCorrection];
+        switch (family) {
+        case MatrixFamily::QR: text += " at error correction level " + level; break;
+        case MatrixFamily::PDF417: text += " at security level " + level; break;
+        case MatrixFamily::Aztec: text += " with " + level + " error correction"; break;
+        default: break;
+        }
+    }
+    return text;
+}
+
+std::string largestSymbol(MatrixFamily family) {
+    switch (family) {
+    case MatrixFamily::QR: return " (version 40)";
+    case MatrixFamily::DataMatrix: return " (144x144)";
+    case MatrixFamily::Aztec: return " (32 layers)";
+    default: return "";
+    }
+}
+
+// libzint's text without its "Error 123: " and with a small first letter.
+std::string zintWords(std::string_view error) {
+    const std::size_t colon = error.find(": ");
+    std::string words(colon == std::string_view::npos ? error : error.substr(colon + 2));
+    if (!words.empty())
+        words[0] = asciiLower(words[0]);
+    return words;
+}
+
+std::string sizeChoicesText(MatrixSymbology symbology) {
+    switch (matrixFamily(symbology)) {
+    case MatrixFamily::DataMatrix: return "10x10 to 144x144 or 8x18 to 16x48";
+    case MatrixFamily::Aztec: return "compact-1 to compact-4 or 1 to 32";
+    default: return choicesText(symbolSizes(symbology));
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void failMatrixEncoding(MatrixSymbology symbology, const MatrixOptions& options, int status,
+                                     std::string_view error, std::size_t length,
+                                     const std::vector<Gs1Element>& elements) {
+    const MatrixFamily family = matrixFamily(symbology);
+    const std::string what = describe(symbology, options);
+    const std::string gs1 = elements.empty() ? "" : gs1Message(error, elements);
+    if (!gs1.empty())
+        fail(gs1);
+    const std::string units = matrixInfo(symbology).gs1 ? " characters" : " bytes";
+    if (status == ZINT_ERROR_TOO_LONG) {
+        if (family == MatrixFamily::Linear) {
+            // libzint: "Input too long (60 symbol character maximum)".
+            const std::string words = zintWords(error);
+            const std::size_t open = words.find('(');
+            fail("The value is too long for " + what +
+                 (open == std::string::npos ? std::string() : " " + words.substr(open)));
+        }
+        std::string message = "The value is too long for " + what + ": " + std::to_string(length) + units;
+        if (options.size)
+            fail(message + " do not fit");
+        fail(message + " do not fit in the largest symbol" + largestSymbol(family));
+    }
+    // libzint widens a PDF417 symbol when the level's check words do not fit
+    // the rows of the columns asked for; a wider symbol is not what was asked.
+    if (std::string_view(error).find("Columns increased from") != std::string_view::npos) {
+        const std::string words = zintWords(error);
+        fail("The value is too long for " + what + ": it would need " + words.substr(words.rfind(' ') + 1) +
+             " columns");
+    }
+    if (status == ZINT_ERROR_MEMORY)
+        fail(what + ": out of memory");
+    fail(what + ": " + zintWords(error));
+}
+
+void checkMatrixOptions(MatrixSymbology symbology, const MatrixOptions& options) {
+    const std::string name = matrixInfo(symbology).displayName;
+    if (options.errorCorrection) {
+        const std::vector<std::string> levels = errorCorrectionLevels(symbology);
+        if (levels.empty())
+            fail(name + (matrixFamily(symbology) == MatrixFamily::DataMatrix
+                             ? " has no error correction level to choose: its size sets it"
+                             : " has no error correction level to choose"));
+        if (*options.errorCorrection < 0 || *options.errorCorrection >= static_cast<int>(levels.size())) {
+            const std::string range = "0 to " + std::to_string(levels.size() - 1);
+            const std::string named = choicesText(levels);  // PDF417's levels are their own numbers
+            fail(name + " has no error correction choice " + std::to_string(*options.errorCorrection) +
+                 "; the choices are " + range + (named == range ? "" : " (" + named + ")"));
+        }
+    }
+    if (options.size) {
+        const std::vector<std::string> sizes = symbolSizes(symbology);
+        if (sizes.empty())
+            fail(name + " has no symbol size to choose");
+        if (*options.size < 0 || *options.size >= static_cast<int>(sizes.size()))
+            fail(name + " has no size choice " + std::to_string(*options.size) + "; the choices are 0 to " +
+                 std::to_string(sizes.size() - 1) + " (" + sizeChoicesText(symbology) + ")");
+    }
+}
+
+std::string choicesText(const std::vector<std::string>& names) {
+    if (names.size() > 5)
+        return names.front() + " to " + names.back();
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+int errorCorrectionByName(MatrixSymbology symbology, std::string_view name) {
+    const std::vector<std::string> levels = errorCorrectionLevels(symbology);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        std::string_view level = levels[i];
+        if (equalIgnoringAsciiCase(name, level) ||
+            (level.back() == '%' && equalIgnoringAsciiCase(name, level.substr(0, level.size() - 1))))
+            return static_cast<int>(i);
+    }
+    const std::string display = matrixInfo(symbology).displayName;
+    if (levels.empty())
+        fail(display + " has no error correction level to choose");
+    fail(display + " has no error correction level \"" + std::string(name) + "\"; choose " +
+         choicesText(levels));
+}
+
+int symbolSizeByName(MatrixSymbology symbology, std::string_view name) {
+    const std::vector<std::string> sizes = symbolSizes(symbology);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (equalIgnoringAsciiCase(name, sizes[i]))
+            return static_cast<int>(i);
+    const std::string display = matrixInfo(symbology).displayName;
+    if (sizes.empty())
+        fail(display + " has no symbol size to choose");
+    fail(display + " has no size \"" + std::string(name) + "\"; choose " + sizeChoicesText(symbology));
+}
