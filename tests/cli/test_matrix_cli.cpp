@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,29 @@ using namespace clitest;
 
 namespace {
 
-// Qt's SVG renderer needs a GUI application (for its fonts), made once.
+// Qt's SVG renderer needs a GUI application (for its fonts), made when
+// first needed and taken down with the test program, so that the fonts'
+// set-up goes with it.
+class GuiApplicationEnvironment : public ::testing::Environment {
+public:
+    void make() {
+        if (!QGuiApplication::instance())
+            m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "cli_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QGuiApplication> m_app;
+};
+
+GuiApplicationEnvironment* const guiApplication = static_cast<GuiApplicationEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment));
+
 void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "cli_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    guiApplication->make();
 }
 
 // The picture a file holds, as a reader that is not ours draws it: Qt's
