@@ -8,7 +8,6 @@
 
 #include "AsciiCase.h"
 #include "Barcode.h"
-#include "BmpWriter.h"
 #include "JpegWriter.h"
 #include "PdfWriter.h"
 #include "PngWriter.h"
@@ -130,6 +129,8 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
         ->capture_default_str();
     command.add_option("--bg", o.background, "Colour of the background and quiet zone")
         ->capture_default_str();
+    command.add_flag("--bmp-24", o.bmp24,
+                     "Write .bmp files with 24 bits a pixel even when 1 bit holds the picture's two colours");
 }
 
 PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
@@ -148,6 +149,7 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     inputs.modul = o.modul;
     inputs.quietZone = o.quietZone;
     plan.dpi = o.dpi;
+    plan.bmpDepth = o.bmp24 ? BmpDepth::TrueColour : BmpDepth::Smallest;
 
     struct FontOption {
         const std::string& text;
@@ -202,7 +204,7 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeas
     FontMeasurer& fonts = measurer ? *measurer : own;
     const ComposedPicture composed = composePicture(plan.inputs, fonts);
     switch (format) {
-    case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi);
+    case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi, &fonts);
     case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
     default: break;
     }
@@ -211,7 +213,7 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeas
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
     switch (format) {
-    case OutputFormat::Bmp: return encodeBmp(picture);
+    case OutputFormat::Bmp: return encodeBmp(picture, plan.bmpDepth);
     case OutputFormat::Jpeg: return encodeJpeg(picture, 90);
     default: return encodePng(picture, kPngCompression);
     }

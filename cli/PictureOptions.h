@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BmpWriter.h"
 #include "Composition.h"
 #include "FontMeasurer.h"
 #include "ScanCheck.h"
@@ -37,6 +38,7 @@ struct PictureOptions {
     bool quietZone = false;
     std::string foreground = "black";
     std::string background = "white";
+    bool bmp24 = false;
 };
 
 // Adds the shared options to a subcommand.
@@ -47,6 +49,7 @@ void addPictureOptions(CLI::App& command, PictureOptions& options);
 struct PicturePlan {
     PictureInputs inputs;
     int dpi = 96;
+    BmpDepth bmpDepth = BmpDepth::Smallest;
 };
 
 // Checks the options and turns them into a plan; a usage error is thrown as

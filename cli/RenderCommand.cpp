@@ -63,8 +63,9 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
     CLI::App* render = app.add_subcommand("render", "Draw one barcode picture and write it to a file");
     render->description(
         "Draw one barcode picture, the main window's: the bars, the value under them and up to two text\n"
-        "lines.  The output name's extension picks the format: .png, .bmp (24-bit), .jpg (baseline,\n"
-        "quality 90), .svg or .pdf (vector: bars as rectangles, text as text, 1 pixel = 1/dpi inch).\n"
+        "lines.  The output name's extension picks the format: .png, .bmp (1-bit for a two-colour picture,\n"
+        "24-bit with --bmp-24 or more colours), .jpg (baseline, quality 90), .svg or .pdf (vector: bars as\n"
+        "rectangles, text as text, 1 pixel = 1/dpi inch).\n"
         "The value is encoded as given.  With --verify the written picture is read back with a barcode\n"
         "decoder (a quiet zone added in memory) and must scan as the value shown under the bars.\n"
         "Exit status: 0 written (and, with --verify, scans as its value), 1 the value or the file was\n"
