@@ -243,9 +243,13 @@ ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std
     return checkScan(picture, subject);
 }
 
-std::unique_ptr<QGuiApplication> ensureGuiApplication() {
+bool drawsText(const PictureInputs& inputs) {
+    return inputs.display || !isBlankLine(inputs.line1) || !isBlankLine(inputs.line2);
+}
+
+void ensureGuiApplication() {
     if (QGuiApplication::instance())
-        return nullptr;
+        return;
     // Qt's notes about the session (no runtime folder, no D-Bus) mean
     // nothing to a command-line user; only its errors are passed on.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -257,5 +261,8 @@ std::unique_ptr<QGuiApplication> ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "halvex-barcode";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    // Kept until the process ends: taking it down frees nothing the exit
+    // does not, and its font database would read fontconfig's whole
+    // configuration again only to release it (a third of a short render).
+    new QGuiApplication(argc, argv);
 }

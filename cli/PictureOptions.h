@@ -3,7 +3,6 @@
 // the writing of one picture in the format its file name asks for.
 
 #include <QGuiApplication>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -68,7 +67,11 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeas
 ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path,
                          FontMeasurer* measurer = nullptr);
 
+// Whether the picture has text on it (the value or a free line), which
+// needs fonts and so the GUI application; bars alone need neither.
+bool drawsText(const PictureInputs& inputs);
+
 // Fonts and their metrics need a GUI application; the offscreen platform
 // needs no display.  Made on the main thread before any worker starts and
-// kept while the command runs; null when one exists already.
-std::unique_ptr<QGuiApplication> ensureGuiApplication();
+// kept while the process lives; nothing is done when one exists already.
+void ensureGuiApplication();

@@ -35,7 +35,10 @@ int runRender(const RenderOptions& options) {
     if (!warning.empty())
         std::cerr << "halvex-barcode render: warning: " << warning << '\n';
 
-    const auto app = ensureGuiApplication();
+    // Starting Qt's GUI side (platform, fonts) is most of a short call's
+    // time: only a picture with text, or a PDF, needs it.
+    if (drawsText(plan.inputs) || *format == OutputFormat::Pdf)
+        ensureGuiApplication();
     try {
         replaceFile(options.output, encodePicture(plan, *format));
         if (options.verify) {
