@@ -34,7 +34,7 @@ done
 jobs=$(nproc)
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT  # a few hundred thousand files: it takes a while
 seq 10000000 10009999 > "$work/code128.txt"
 # 400638100000 + i with its EAN-13 check digit (ISO/IEC 15420).
 awk 'BEGIN { for (i = 0; i < 10000; i++) { v = sprintf("%012d", 400638100000 + i); s = 0
@@ -49,9 +49,15 @@ now() { date +%s%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One timed batch into a fresh folder $work/out: prints its seconds.
+# Every batch writes into a folder of its own, and nothing is deleted
+# before the end: ext4 makes new files slowly for half a minute after many
+# were deleted (it passes over their inodes), which would fall on whoever
+# runs next.  `fresh` makes the next folder and names it in $out.
+serial=0
+fresh() { serial=$((serial + 1)); out="$work/out$serial"; mkdir "$out"; }
+
+# One timed batch into the folder $out: prints its seconds.
 timed() {
-    rm -rf "$work/out" && mkdir "$work/out"
     local start end
     start=$(now)
     "$@" >/dev/null 2>"$work/err.txt" || { cat "$work/err.txt" >&2; exit 1; }
@@ -59,15 +65,15 @@ timed() {
     seconds "$start" "$end"
 }
 
-# Checks the last batch's folder: COUNT files, and every 1000th scans as
+# Checks the folder $out: COUNT files, and every 1000th scans as
 # its value.  Usage: check WHO EXT VALUES NAME_OF_ROW(sed expression)
 check() {
     local who="$1" ext="$2" values="$3" made n value file read
-    made=$(find "$work/out" -type f | wc -l)
+    made=$(find "$out" -type f | wc -l)
     [ "$made" -eq "$count" ] || fail "$who made $made files, not $count"
     for n in 1 1001 2001 3001 4001 5001 6001 7001 8001 9001; do
         value=$(sed -n "${n}p" "$values")
-        file="$work/out/$(printf '%05d' "$n").$ext"
+        file="$out/$(printf '%05d' "$n").$ext"
         if [ "$ext" = svg ]; then
             "$build/bench/vs_zint_rasterize" "$file" "$work/svg.png" 2>/dev/null || { fail "$who: $file"; continue; }
             file="$work/svg.png"
@@ -77,8 +83,8 @@ check() {
     done
 }
 
-# Average bytes of the files in the last batch's folder.
-averageBytes() { find "$work/out" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s / NR }'; }
+# Average bytes of the files in $out.
+averageBytes() { find "$out" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s / NR }'; }
 
 rows=()
 # row LABEL OURS THEIRS RATIO GOAL MET
@@ -91,18 +97,20 @@ compareBatch() {
     shift 7
     local ours=() theirs=() floors=() bytes=0 t
     for ((i = 1; i <= runs; i++)); do
-        t=$(timed "$halvex" batch -i "$values" -o "$work/out/{n:05}.$ext" --modul 2 "$@")
+        fresh
+        t=$(timed "$halvex" batch -i "$values" -o "$out/{n:05}.$ext" --modul 2 "$@")
         ours+=("$t")
         if ((i == 1)); then
             check "halvex-barcode $label" "$ext" "$values"
             bytes=$(averageBytes)
         fi
-        t=$(timed zint --batch -b "$zintType" -i "$values" -o "$work/out/~~~~~.$ext")
+        fresh
+        t=$(timed zint --batch -b "$zintType" -i "$values" -o "$out/~~~~~.$ext")
         theirs+=("$t")
         ((i == 1)) && check "zint $label" "$ext" "$values"
         if [ "$floor" = yes ]; then
-            rm -rf "$work/out" && mkdir "$work/out"
-            floors+=("$("$build/bench/vs_zint_floor" "$work/out" "$count" "$bytes" "$jobs")")
+            fresh
+            floors+=("$("$build/bench/vs_zint_floor" "$out" "$count" "$bytes" "$jobs")")
         fi
     done
     local mo mt ratio
@@ -128,9 +136,10 @@ compareBatch "Code 128 BMP" bmp "$work/code128.txt" 60 2 no -- -t Code128B
 compareBatch "Code 128 SVG" svg "$work/code128.txt" 60 2 no -- -t Code128B
 
 # The single call: one Code 128 picture to PNG, as a script's loop makes it.
-read -r oursWall oursCpu theirsWall theirsCpu < <("$build/bench/vs_zint_spawn" $((runs * 10)) \
+spawned=$("$build/bench/vs_zint_spawn" $((runs * 10)) \
     "$halvex" render -t Code128B -v 10000123 --modul 2 -o "$work/one.png" --- \
-    zint -b 60 -d 10000123 -o "$work/zint-one.png" | tr '\n' ' ')
+    zint -b 60 -d 10000123 -o "$work/zint-one.png")
+read -r oursWall oursCpu theirsWall theirsCpu <<<"$(echo $spawned)"
 for f in one.png zint-one.png; do
     read="$(zbarimg --quiet --raw "$work/$f" 2>/dev/null || true)"
     [ "$read" = 10000123 ] || fail "$f scans as '$read', not 10000123"
