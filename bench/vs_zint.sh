@@ -33,8 +33,10 @@ for tool in zint zbarimg; do
 done
 jobs=$(nproc)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT  # a few hundred thousand files: it takes a while
+# The work folder is beside the build, away from /tmp, where other programs'
+# short-lived files come and go (see `fresh` below).
+work="$(mktemp -d "$build/vs_zint.XXXXXX")"
+trap 'rm -rf "$work"' EXIT  # some hundred thousand files: it takes a while
 seq 10000000 10009999 > "$work/code128.txt"
 # 400638100000 + i with its EAN-13 check digit (ISO/IEC 15420).
 awk 'BEGIN { for (i = 0; i < 10000; i++) { v = sprintf("%012d", 400638100000 + i); s = 0
@@ -45,8 +47,6 @@ count=10000
 failures=0
 fail() { echo "vs_zint: $*" >&2; failures=$((failures + 1)); }
 
-now() { date +%s%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Every batch writes into a folder of its own, and nothing is deleted
@@ -56,13 +56,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 serial=0
 fresh() { serial=$((serial + 1)); out="$work/out$serial"; mkdir "$out"; }
 
-# One timed batch into the folder $out: prints its seconds.
+# One timed batch into the folder $out: prints its wall seconds and its
+# CPU seconds (user + system), from bash's own `time`.
 timed() {
-    local start end
-    start=$(now)
-    "$@" >/dev/null 2>"$work/err.txt" || { cat "$work/err.txt" >&2; exit 1; }
-    end=$(now)
-    seconds "$start" "$end"
+    local TIMEFORMAT='%R %U %S' times
+    times=$({ time "$@" >/dev/null 2>"$work/err.txt"; } 2>&1) || { cat "$work/err.txt" >&2; exit 1; }
+    awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$times"
 }
 
 # Checks the folder $out: COUNT files, and every 1000th scans as
@@ -88,41 +87,45 @@ averageBytes() { find "$out" -type f -printf '%s\n' | awk '{ s += $1 } END { pri
 
 rows=()
 # row LABEL OURS THEIRS RATIO GOAL MET
-row() { rows+=("$(printf '| %-34s | %9s | %9s | %7s | %-24s | %-3s |' "$@")"); }
+row() { rows+=("$(printf '| %-38s | %9s | %9s | %7s | %-24s | %-3s |' "$@")"); }
 met() { awk -v r="$1" -v g="$2" -v dir="$3" 'BEGIN { print ((dir == "min" && r >= g) || (dir == "max" && r <= g)) ? "yes" : "NO" }'; }
 
 # compareBatch LABEL EXT VALUES ZINT_TYPE GOAL FLOOR(yes/no) -- OUR OPTIONS...
 compareBatch() {
     local label="$1" ext="$2" values="$3" zintType="$4" goal="$5" floor="$6"
     shift 7
-    local ours=() theirs=() floors=() bytes=0 t
+    local ours=() theirs=() floors=() oursCpu=() theirsCpu=() bytes=0 t c
     for ((i = 1; i <= runs; i++)); do
         fresh
-        t=$(timed "$halvex" batch -i "$values" -o "$out/{n:05}.$ext" --modul 2 "$@")
-        ours+=("$t")
+        read -r t c <<<"$(timed "$halvex" batch -i "$values" -o "$out/{n:05}.$ext" --modul 2 "$@")"
+        ours+=("$t") oursCpu+=("$c")
         if ((i == 1)); then
             check "halvex-barcode $label" "$ext" "$values"
             bytes=$(averageBytes)
         fi
         fresh
-        t=$(timed zint --batch -b "$zintType" -i "$values" -o "$out/~~~~~.$ext")
-        theirs+=("$t")
+        read -r t c <<<"$(timed zint --batch -b "$zintType" -i "$values" -o "$out/~~~~~.$ext")"
+        theirs+=("$t") theirsCpu+=("$c")
         ((i == 1)) && check "zint $label" "$ext" "$values"
         if [ "$floor" = yes ]; then
             fresh
             floors+=("$("$build/bench/vs_zint_floor" "$out" "$count" "$bytes" "$jobs")")
         fi
     done
-    local mo mt ratio
+    local mo mt ratio co ct
     mo=$(printf '%s\n' "${ours[@]}" | median)
     mt=$(printf '%s\n' "${theirs[@]}" | median)
     ratio=$(awk -v o="$mo" -v t="$mt" 'BEGIN { printf "%.2f", t / o }')
     row "batch $label" "${mo} s" "${mt} s" "${ratio}x" "at least ${goal}x faster" "$(met "$ratio" "$goal" min)"
+    co=$(printf '%s\n' "${oursCpu[@]}" | median)
+    ct=$(printf '%s\n' "${theirsCpu[@]}" | median)
+    row "  its CPU time (user + system)" "${co} s" "${ct} s" \
+        "$(awk -v o="$co" -v t="$ct" 'BEGIN { printf "%.2fx", t / o }')" "(for reference)" ""
     if [ "$floor" = yes ]; then
         local mf over
         mf=$(printf '%s\n' "${floors[@]}" | median)
         over=$(awk -v o="$mo" -v f="$mf" 'BEGIN { printf "%.2f", o / f }')
-        row "  the same vs the file floor ($bytes B)" "${mo} s" "${mf} s" "${over}x" "at most 1.3x the floor" \
+        row "  vs the file floor ($bytes B a file)" "${mo} s" "${mf} s" "${over}x" "at most 1.3x the floor" \
             "$(met "$over" 1.3 max)"
     fi
 }
@@ -155,8 +158,10 @@ row "  its CPU time (user + system)" "$(awk -v s="$oursCpu" 'BEGIN { printf "%.1
 echo "$count values a batch, $runs runs each (the single call $((runs * 10))), medians; $(nproc) cores," \
      "$jobs jobs; $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 echo "load average before: $loadBefore, after: $(load)"
-printf '| %-34s | %9s | %9s | %7s | %-24s | %-3s |\n' "work" "ours" "zint" "ratio" "goal" "met"
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "-----------" "-----------" "---------" \
+echo "ratio: for a batch, zint's time over ours (how many times faster ours is); for the floor and the" \
+     "single call, ours over the other's (how many times as long ours takes)"
+printf '| %-38s | %9s | %9s | %7s | %-24s | %-3s |\n' "work" "ours" "zint" "ratio" "goal" "met"
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..40})" "-----------" "-----------" "---------" \
     "$(printf -- '-%.0s' {1..26})" "-----"
 printf '%s\n' "${rows[@]}"
 if ((failures > 0)); then
