@@ -1,59 +1,171 @@
 #!/usr/bin/env bash
-# Side by side with zint: the same 10,000 values (10000000 to 10009999) made
-# into PNG files by `halvex-barcode batch` and by `zint --batch`, Code 128
-# and EAN-13, 2 pixels a module (zint's default scale), the value printed
-# under the bars in both, into a fresh folder each run.  Prints the median
-# symbols per second of each, their ratio, and the peak memory (RSS).
+# Side by side with the zint tool, on this machine, in one run: the same
+# 10,000 values made into files by `halvex-barcode batch` and `zint --batch`
+# in every output format, one `render` against one `zint` call, and the
+# batches' PNG against the file system's own floor (the same number of files
+# of the same size made atomically, O_TMPFILE + linkat, on as many threads
+# as the batch uses).  Prints one table of ratios, each against its goal.
 #
-# Usage: bench/vs_zint.sh [RUNS]      (default 5 runs of each)
-# Needs: zint, GNU time (/usr/bin/time); builds halvex-barcode in Release
-# into build-bench/.
+# Fair terms: the same bars on both sides, 2 pixels a module (zint's
+# default scale), the value printed under them, a fresh folder each run.
+# Code 128 is set B on both sides (zint -b 60; zint's own choice for digits
+# would be the shorter set C).  EAN-13 values carry their check digits.
+# Ten pictures of every row and program are read back with zbarimg (an SVG
+# drawn by Qt's SVG renderer first) and must scan as their values.
+#
+# Batches: RUNS rounds, each timing ours, zint's (and the floor) in turn, so
+# that a busy moment falls on all alike; the median wall time of each.  The
+# single call: 10 x RUNS rounds the same way.  The load average is printed
+# before and after: on a busy machine the figures are noisy.
+#
+# Usage: bench/vs_zint.sh [RUNS]      (default 7)
+# Needs: zint, zbarimg (zbar-tools); builds halvex-barcode and the helpers
+# in Release into build-bench/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-runs="${1:-5}"
+runs="${1:-7}"
 build="$here/build-bench"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVEX_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target halvex-barcode >/dev/null
+cmake --build "$build" -j2 --target halvex-barcode vs_zint_floor vs_zint_spawn vs_zint_rasterize >/dev/null
 halvex="$build/cli/halvex-barcode"
-command -v zint >/dev/null || { echo "zint is not installed (Debian package zint)" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "GNU time is not installed (Debian package time)" >&2; exit 1; }
+for tool in zint zbarimg; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed (see deps/debian-packages.txt)" >&2; exit 1; }
+done
+jobs=$(nproc)
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-seq 10000000 10009999 > "$work/values.txt"
-count=$(wc -l < "$work/values.txt")
+# The work folder is beside the build, away from /tmp, where other programs'
+# short-lived files come and go (see `fresh` below).
+work="$(mktemp -d "$build/vs_zint.XXXXXX")"
+trap 'rm -rf "$work"' EXIT  # some hundred thousand files: it takes a while
+seq 10000000 10009999 > "$work/code128.txt"
+# 400638100000 + i with its EAN-13 check digit (ISO/IEC 15420).
+awk 'BEGIN { for (i = 0; i < 10000; i++) { v = sprintf("%012d", 400638100000 + i); s = 0
+             for (k = 1; k <= 12; k++) s += substr(v, k, 1) * ((k % 2) ? 1 : 3)
+             print v (10 - s % 10) % 10 } }' > "$work/ean13.txt"
+count=10000
 
-# One timed run in a fresh folder: prints "SECONDS PEAK_KB".
-timed() {
-    rm -rf "$work/out" && mkdir "$work/out"
-    /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" ||
-        { cat "$work/err.txt" >&2; exit 1; }
-    local made
-    made=$(find "$work/out" -name '*.png' | wc -l)
-    [ "$made" -eq "$count" ] || { echo "made $made files, not $count: $*" >&2; exit 1; }
-    cat "$work/time.txt"
-}
+failures=0
+fail() { echo "vs_zint: $*" >&2; failures=$((failures + 1)); }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-compare() {
-    local label="$1" zintType="$2"; shift 2
-    local ours=() theirs=() peakOurs=0 peakTheirs=0 t m
-    for ((i = 1; i <= runs; i++)); do
-        read -r t m < <(timed "$halvex" batch -i "$work/values.txt" -o "$work/out/{n:05}.png" --modul 2 "$@")
-        ours+=("$t"); if ((m > peakOurs)); then peakOurs=$m; fi
-        read -r t m < <(timed zint --batch -b "$zintType" -i "$work/values.txt" -o "$work/out/~~~~~.png")
-        theirs+=("$t"); if ((m > peakTheirs)); then peakTheirs=$m; fi
-    done
-    local mo mt
-    mo=$(printf '%s\n' "${ours[@]}" | median)
-    mt=$(printf '%s\n' "${theirs[@]}" | median)
-    awk -v l="$label" -v n="$count" -v o="$mo" -v t="$mt" -v po="$peakOurs" -v pt="$peakTheirs" 'BEGIN {
-        so = (o > 0) ? n / o : 0; st = (t > 0) ? n / t : 0; ratio = (st > 0) ? so / st : 0
-        printf "%-9s halvex-barcode %8.0f symbols/s (%.2f s, peak %5.1f MB)   zint %8.0f symbols/s (%.2f s, peak %5.1f MB)   ratio %.2f\n",
-               l, so, o, po / 1024, st, t, pt / 1024, ratio }'
+# Every batch writes into a folder of its own, and nothing is deleted
+# before the end: ext4 makes new files slowly for half a minute after many
+# were deleted (it passes over their inodes), which would fall on whoever
+# runs next.  `fresh` makes the next folder and names it in $out.
+serial=0
+fresh() { serial=$((serial + 1)); out="$work/out$serial"; mkdir "$out"; }
+
+# One timed batch into the folder $out: prints its wall seconds and its
+# CPU seconds (user + system), from bash's own `time`.
+timed() {
+    local TIMEFORMAT='%R %U %S' times
+    times=$({ time "$@" >/dev/null 2>"$work/err.txt"; } 2>&1) || { cat "$work/err.txt" >&2; exit 1; }
+    awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$times"
 }
 
-echo "$count values, $runs runs each, median wall time, $(nproc) cores"
-compare "Code 128" 20 -t Code128B
-compare "EAN-13" 13 -t EAN13 --quiet-zone
+# Checks the folder $out: COUNT files, and every 1000th scans as
+# its value.  Usage: check WHO EXT VALUES NAME_OF_ROW(sed expression)
+check() {
+    local who="$1" ext="$2" values="$3" made n value file read
+    made=$(find "$out" -type f | wc -l)
+    [ "$made" -eq "$count" ] || fail "$who made $made files, not $count"
+    for n in 1 1001 2001 3001 4001 5001 6001 7001 8001 9001; do
+        value=$(sed -n "${n}p" "$values")
+        file="$out/$(printf '%05d' "$n").$ext"
+        if [ "$ext" = svg ]; then
+            "$build/bench/vs_zint_rasterize" "$file" "$work/svg.png" 2>/dev/null || { fail "$who: $file"; continue; }
+            file="$work/svg.png"
+        fi
+        read="$(zbarimg --quiet --raw "$file" 2>/dev/null || true)"
+        [ "$read" = "$value" ] || fail "$who: $file scans as '$read', not $value"
+    done
+}
+
+# Average bytes of the files in $out.
+averageBytes() { find "$out" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s / NR }'; }
+
+rows=()
+# row LABEL OURS THEIRS RATIO GOAL MET
+row() { rows+=("$(printf '| %-38s | %9s | %9s | %7s | %-24s | %-3s |' "$@")"); }
+met() { awk -v r="$1" -v g="$2" -v dir="$3" 'BEGIN { print ((dir == "min" && r >= g) || (dir == "max" && r <= g)) ? "yes" : "NO" }'; }
+
+# compareBatch LABEL EXT VALUES ZINT_TYPE GOAL FLOOR(yes/no) -- OUR OPTIONS...
+compareBatch() {
+    local label="$1" ext="$2" values="$3" zintType="$4" goal="$5" floor="$6"
+    shift 7
+    local ours=() theirs=() floors=() oursCpu=() theirsCpu=() bytes=0 t c
+    for ((i = 1; i <= runs; i++)); do
+        fresh
+        read -r t c <<<"$(timed "$halvex" batch -i "$values" -o "$out/{n:05}.$ext" --modul 2 "$@")"
+        ours+=("$t") oursCpu+=("$c")
+        if ((i == 1)); then
+            check "halvex-barcode $label" "$ext" "$values"
+            bytes=$(averageBytes)
+        fi
+        fresh
+        read -r t c <<<"$(timed zint --batch -b "$zintType" -i "$values" -o "$out/~~~~~.$ext")"
+        theirs+=("$t") theirsCpu+=("$c")
+        ((i == 1)) && check "zint $label" "$ext" "$values"
+        if [ "$floor" = yes ]; then
+            fresh
+            floors+=("$("$build/bench/vs_zint_floor" "$out" "$count" "$bytes" "$jobs")")
+        fi
+    done
+    local mo mt ratio co ct
+    mo=$(printf '%s\n' "${ours[@]}" | median)
+    mt=$(printf '%s\n' "${theirs[@]}" | median)
+    ratio=$(awk -v o="$mo" -v t="$mt" 'BEGIN { printf "%.2f", t / o }')
+    row "batch $label" "${mo} s" "${mt} s" "${ratio}x" "at least ${goal}x faster" "$(met "$ratio" "$goal" min)"
+    co=$(printf '%s\n' "${oursCpu[@]}" | median)
+    ct=$(printf '%s\n' "${theirsCpu[@]}" | median)
+    row "  its CPU time (user + system)" "${co} s" "${ct} s" \
+        "$(awk -v o="$co" -v t="$ct" 'BEGIN { printf "%.2fx", t / o }')" "(for reference)" ""
+    if [ "$floor" = yes ]; then
+        local mf over
+        mf=$(printf '%s\n' "${floors[@]}" | median)
+        over=$(awk -v o="$mo" -v f="$mf" 'BEGIN { printf "%.2f", o / f }')
+        row "  vs the file floor ($bytes B a file)" "${mo} s" "${mf} s" "${over}x" "at most 1.3x the floor" \
+            "$(met "$over" 1.3 max)"
+    fi
+}
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+loadBefore=$(load)
+
+compareBatch "Code 128 PNG" png "$work/code128.txt" 60 3 yes -- -t Code128B
+compareBatch "EAN-13 PNG, quiet zone" png "$work/ean13.txt" 13 3 yes -- -t EAN13 --quiet-zone
+compareBatch "Code 128 BMP" bmp "$work/code128.txt" 60 2 no -- -t Code128B
+compareBatch "Code 128 SVG" svg "$work/code128.txt" 60 2 no -- -t Code128B
+
+# The single call: one Code 128 picture to PNG, as a script's loop makes it.
+spawned=$("$build/bench/vs_zint_spawn" $((runs * 10)) \
+    "$halvex" render -t Code128B -v 10000123 --modul 2 -o "$work/one.png" --- \
+    zint -b 60 -d 10000123 -o "$work/zint-one.png")
+read -r oursWall oursCpu theirsWall theirsCpu <<<"$(echo $spawned)"
+for f in one.png zint-one.png; do
+    read="$(zbarimg --quiet --raw "$work/$f" 2>/dev/null || true)"
+    [ "$read" = 10000123 ] || fail "$f scans as '$read', not 10000123"
+done
+single=$(awk -v o="$oursWall" -v t="$theirsWall" 'BEGIN { printf "%.2f", o / t }')
+row "one render, Code 128 PNG" "$(awk -v s="$oursWall" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+    "$(awk -v s="$theirsWall" 'BEGIN { printf "%.1f ms", s * 1000 }')" "${single}x" "at most 2x zint's time" \
+    "$(met "$single" 2 max)"
+row "  its CPU time (user + system)" "$(awk -v s="$oursCpu" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+    "$(awk -v s="$theirsCpu" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+    "$(awk -v o="$oursCpu" -v t="$theirsCpu" 'BEGIN { printf "%.2fx", o / t }')" "(for reference)" ""
+
+echo "$count values a batch, $runs runs each (the single call $((runs * 10))), medians; $(nproc) cores," \
+     "$jobs jobs; $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "load average before: $loadBefore, after: $(load)"
+echo "ratio: for a batch, zint's time over ours (how many times faster ours is); for the floor and the" \
+     "single call, ours over the other's (how many times as long ours takes)"
+printf '| %-38s | %9s | %9s | %7s | %-24s | %-3s |\n' "work" "ours" "zint" "ratio" "goal" "met"
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..40})" "-----------" "-----------" "---------" \
+    "$(printf -- '-%.0s' {1..26})" "-----"
+printf '%s\n' "${rows[@]}"
+if ((failures > 0)); then
+    echo "$failures pictures or batches failed their check (above)" >&2
+    exit 1
+fi
+echo "every batch made $count files; the sampled pictures of every row scan as their values"

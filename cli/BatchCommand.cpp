@@ -97,7 +97,7 @@ int runBatch(const BatchOptions& options) {
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
 
-    const auto app = ensureGuiApplication();
+    ensureGuiApplication();
     Reporter reporter(expected, progress);
     Batch batch(options, plan, pattern, *format, in, reporter);
     batch.readHeader();

@@ -8,7 +8,6 @@
 
 #include "AsciiCase.h"
 #include "Barcode.h"
-#include "BmpWriter.h"
 #include "JpegWriter.h"
 #include "MatrixSymbol.h"
 #include "PdfWriter.h"
@@ -199,6 +198,8 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
         ->capture_default_str();
     command.add_option("--bg", o.background, "Colour of the background and quiet zone")
         ->capture_default_str();
+    command.add_flag("--bmp-24", o.bmp24,
+                     "Write .bmp files with 24 bits a pixel even when 1 bit holds the picture's two colours");
 }
 
 PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
@@ -220,6 +221,7 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     inputs.quietZone = o.quietZone;
     plan.dpi = o.dpi;
     inputs.matrixOptions = matrixOptionsOf(o, *symbology);
+    plan.bmpDepth = o.bmp24 ? BmpDepth::TrueColour : BmpDepth::Smallest;
 
     struct FontOption {
         const std::string& text;
@@ -286,7 +288,7 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeas
     FontMeasurer& fonts = measurer ? *measurer : own;
     const ComposedPicture composed = composeChecked(plan, fonts);
     switch (format) {
-    case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi);
+    case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi, &fonts);
     case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
     default: break;
     }
@@ -295,7 +297,7 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeas
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
     switch (format) {
-    case OutputFormat::Bmp: return encodeBmp(picture);
+    case OutputFormat::Bmp: return encodeBmp(picture, plan.bmpDepth);
     case OutputFormat::Jpeg: return encodeJpeg(picture, 90);
     default: return encodePng(picture, kPngCompression);
     }
@@ -325,9 +327,13 @@ ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std
     return checkScan(picture, subject);
 }
 
-std::unique_ptr<QGuiApplication> ensureGuiApplication() {
+bool drawsText(const PictureInputs& inputs) {
+    return inputs.display || !isBlankLine(inputs.line1) || !isBlankLine(inputs.line2);
+}
+
+void ensureGuiApplication() {
     if (QGuiApplication::instance())
-        return nullptr;
+        return;
     // Qt's notes about the session (no runtime folder, no D-Bus) mean
     // nothing to a command-line user; only its errors are passed on.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -339,5 +345,8 @@ std::unique_ptr<QGuiApplication> ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "halvex-barcode";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    // Kept until the process ends: taking it down frees nothing the exit
+    // does not, and its font database would read fontconfig's whole
+    // configuration again only to release it (a third of a short render).
+    new QGuiApplication(argc, argv);
 }

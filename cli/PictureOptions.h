@@ -3,12 +3,12 @@
 // the writing of one picture in the format its file name asks for.
 
 #include <QGuiApplication>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "BmpWriter.h"
 #include "Composition.h"
 #include "FontMeasurer.h"
 #include "ScanCheck.h"
@@ -40,6 +40,7 @@ struct PictureOptions {
     std::string background = "white";
     std::string errorCorrection;  // a 2D symbol's level, by name; empty: the encoder's choice
     std::string size;             // a 2D symbol's size, by name; empty: the smallest that holds the value
+    bool bmp24 = false;
 };
 
 // Adds the shared options to a subcommand.
@@ -50,6 +51,7 @@ void addPictureOptions(CLI::App& command, PictureOptions& options);
 struct PicturePlan {
     PictureInputs inputs;
     int dpi = 96;
+    BmpDepth bmpDepth = BmpDepth::Smallest;
 };
 
 // Checks the options and turns them into a plan; a usage error is thrown as
@@ -74,7 +76,11 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeas
 ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path,
                          FontMeasurer* measurer = nullptr);
 
+// Whether the picture has text on it (the value or a free line), which
+// needs fonts and so the GUI application; bars alone need neither.
+bool drawsText(const PictureInputs& inputs);
+
 // Fonts and their metrics need a GUI application; the offscreen platform
 // needs no display.  Made on the main thread before any worker starts and
-// kept while the command runs; null when one exists already.
-std::unique_ptr<QGuiApplication> ensureGuiApplication();
+// kept while the process lives; nothing is done when one exists already.
+void ensureGuiApplication();

@@ -35,7 +35,10 @@ int runRender(const RenderOptions& options) {
     if (!warning.empty())
         std::cerr << "halvex-barcode render: warning: " << warning << '\n';
 
-    const auto app = ensureGuiApplication();
+    // Starting Qt's GUI side (platform, fonts) is most of a short call's
+    // time: only a picture with text, or a PDF, needs it.
+    if (drawsText(plan.inputs) || *format == OutputFormat::Pdf)
+        ensureGuiApplication();
     try {
         replaceFile(options.output, encodePicture(plan, *format));
         if (options.verify) {
@@ -63,8 +66,9 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
     CLI::App* render = app.add_subcommand("render", "Draw one barcode picture and write it to a file");
     render->description(
         "Draw one barcode picture, the main window's: the bars, the value under them and up to two text\n"
-        "lines.  The output name's extension picks the format: .png, .bmp (24-bit), .jpg (baseline,\n"
-        "quality 90), .svg or .pdf (vector: bars as rectangles, text as text, 1 pixel = 1/dpi inch).\n"
+        "lines.  The output name's extension picks the format: .png, .bmp (1-bit for a two-colour picture,\n"
+        "24-bit with --bmp-24 or more colours), .jpg (baseline, quality 90), .svg or .pdf (vector: bars as\n"
+        "rectangles, text as text, 1 pixel = 1/dpi inch).\n"
         "The value is encoded as given; an EAN-8, EAN-13, UPC-A or UPC-E value whose last digit is not\n"
         "its check digit is refused (--checksum computes the check digit instead).  The 2D symbols\n"
         "(QRCode, DataMatrix, PDF417, Aztec, GS1-DataMatrix, GS1-QRCode) are --height-mm high in whole\n"

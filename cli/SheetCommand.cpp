@@ -148,7 +148,7 @@ int runSheet(const SheetOptions& o) {
     std::string unused;
     const PicturePlan design = planPicture(o.picture, unused);
 
-    const auto app = ensureGuiApplication();
+    ensureGuiApplication();
     const TemplateCatalogue catalogue = catalogueOf(o);
     const LabelTemplate& labelTemplate = catalogue.find(o.templateName);
     const Calibration calibration =

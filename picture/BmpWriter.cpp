@@ -2,58 +2,104 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#include "TwoColourRows.h"
 
 namespace {
 
-void putLE16(std::string& out, unsigned v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+constexpr std::uint32_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kInfoHeaderBytes = 40;
+
+void putLE16(char*& out, unsigned v) {
+    *out++ = static_cast<char>(v & 0xFF);
+    *out++ = static_cast<char>((v >> 8) & 0xFF);
 }
 
-void putLE32(std::string& out, std::uint32_t v) {
+void putLE32(char*& out, std::uint32_t v) {
     putLE16(out, v & 0xFFFF);
     putLE16(out, v >> 16);
 }
 
+// Rows end on 4-byte boundaries.
+std::uint32_t paddedRow(std::uint64_t bytes) {
+    return static_cast<std::uint32_t>((bytes + 3) & ~std::uint64_t{3});
+}
+
+// BITMAPFILEHEADER and BITMAPINFOHEADER (bottom-up rows, no compression)
+// into the first `headerBytes` of `out`, which holds the whole file.
+void putHeaders(std::string& out, const QImage& image, unsigned bits, std::uint32_t headerBytes,
+                std::uint32_t paletteSize) {
+    char* at = out.data();
+    *at++ = 'B';
+    *at++ = 'M';
+    putLE32(at, static_cast<std::uint32_t>(out.size()));
+    putLE32(at, 0);
+    putLE32(at, headerBytes);
+    putLE32(at, kInfoHeaderBytes);
+    putLE32(at, static_cast<std::uint32_t>(image.width()));
+    putLE32(at, static_cast<std::uint32_t>(image.height()));
+    putLE16(at, 1);
+    putLE16(at, bits);
+    putLE32(at, 0);
+    putLE32(at, static_cast<std::uint32_t>(out.size() - headerBytes));
+    putLE32(at, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterX())));
+    putLE32(at, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterY())));
+    putLE32(at, paletteSize);
+    putLE32(at, 0);
+}
+
+std::string trueColourBmp(const QImage& image) {
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const std::uint32_t rowBytes = paddedRow(std::uint64_t{3} * static_cast<std::uint32_t>(width));
+    constexpr std::uint32_t headerBytes = kFileHeaderBytes + kInfoHeaderBytes;
+    std::string out(headerBytes + std::size_t{rowBytes} * static_cast<std::size_t>(height), '\0');
+    putHeaders(out, rgb, 24, headerBytes, 0);
+    char* row = out.data() + headerBytes;
+    for (int y = height - 1; y >= 0; --y, row += rowBytes) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        // Rows of bars repeat the row above them in the file.
+        if (y < height - 1 && std::memcmp(in, rgb.constScanLine(y + 1), sizeof(QRgb) * width) == 0) {
+            std::memcpy(row, row - rowBytes, rowBytes);
+            continue;
+        }
+        auto* pixel = reinterpret_cast<unsigned char*>(row);
+        for (int x = 0; x < width; ++x, pixel += 3) {
+            pixel[0] = static_cast<unsigned char>(qBlue(in[x]));
+            pixel[1] = static_cast<unsigned char>(qGreen(in[x]));
+            pixel[2] = static_cast<unsigned char>(qRed(in[x]));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string encodeBmp(const QImage& image) {
+std::string encodeBmp(const QImage& image, BmpDepth depth) {
     requireImage(image);
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const std::uint32_t width = static_cast<std::uint32_t>(rgb.width());
-    const std::uint32_t height = static_cast<std::uint32_t>(rgb.height());
-    const std::uint32_t rowBytes = (width * 3 + 3) & ~3u;  // rows end on 4-byte boundaries
-    const std::uint32_t pixelBytes = rowBytes * height;
-    constexpr std::uint32_t headerBytes = 14 + 40;
-
-    std::string out;
-    out.reserve(headerBytes + pixelBytes);
-    // BITMAPFILEHEADER
-    out += "BM";
-    putLE32(out, headerBytes + pixelBytes);
-    putLE32(out, 0);
-    putLE32(out, headerBytes);
-    // BITMAPINFOHEADER: bottom-up rows, 24 bits, no compression
-    putLE32(out, 40);
-    putLE32(out, width);
-    putLE32(out, height);
-    putLE16(out, 1);
-    putLE16(out, 24);
-    putLE32(out, 0);
-    putLE32(out, pixelBytes);
-    putLE32(out, static_cast<std::uint32_t>(std::max(0, rgb.dotsPerMeterX())));
-    putLE32(out, static_cast<std::uint32_t>(std::max(0, rgb.dotsPerMeterY())));
-    putLE32(out, 0);
-    putLE32(out, 0);
-    for (int y = static_cast<int>(height) - 1; y >= 0; --y) {
-        const uchar* in = rgb.constScanLine(y);
-        for (std::uint32_t x = 0; x < width; ++x) {
-            out.push_back(static_cast<char>(in[3 * x + 2]));  // blue, green, red
-            out.push_back(static_cast<char>(in[3 * x + 1]));
-            out.push_back(static_cast<char>(in[3 * x]));
-        }
-        out.append(rowBytes - width * 3, '\0');
+    if (depth == BmpDepth::TrueColour)
+        return trueColourBmp(image);
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    constexpr std::uint32_t paletteBytes = 2 * 4;
+    constexpr std::uint32_t headerBytes = kFileHeaderBytes + kInfoHeaderBytes + paletteBytes;
+    const RowLayout layout{paddedRow(packedRowBytes(rgb.width())), 0, true};
+    TwoColours pixels;
+    if (!packTwoColours(rgb, layout, pixels))
+        return trueColourBmp(rgb);
+    std::string out(headerBytes + pixels.rows.size(), '\0');
+    putHeaders(out, rgb, 1, headerBytes, 2);
+    char* palette = out.data() + kFileHeaderBytes + kInfoHeaderBytes;
+    for (QRgb c : {pixels.first, pixels.second}) {  // blue, green, red, 0
+        *palette++ = static_cast<char>(qBlue(c));
+        *palette++ = static_cast<char>(qGreen(c));
+        *palette++ = static_cast<char>(qRed(c));
+        *palette++ = 0;
     }
+    std::memcpy(out.data() + headerBytes, pixels.rows.data(), pixels.rows.size());
     return out;
 }
 

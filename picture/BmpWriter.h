@@ -1,13 +1,19 @@
 #pragma once
-// The 24-bit Windows bitmap writer of the Save command and the command-line
-// tool.
+// The Windows bitmap writer of the Save command and the command-line tool.
 
 #include <string>
 
 #include "PictureFile.h"
 
+enum class BmpDepth {
+    TrueColour,  // 24 bits a pixel, whatever the picture holds
+    // 1 bit a pixel with a two-entry palette when the picture holds at most
+    // two colours (a barcode mostly does: a twentieth of the bytes), else 24.
+    Smallest,
+};
+
 // The whole file's bytes; a null image throws std::invalid_argument.
-std::string encodeBmp(const QImage& image);
+std::string encodeBmp(const QImage& image, BmpDepth depth = BmpDepth::TrueColour);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.
 void writeBmp(const QImage& image, const std::string& path, Durability durability = Durability::Flushed);

@@ -49,6 +49,13 @@ struct DisplayText {
     bool operator==(const DisplayText&) const = default;
 };
 
+// The bytes of the single-byte code page that stand for no character
+// (C0, DEL and C1 controls, such as GS1's group separator): a picture
+// shows them as nothing, and a vector file leaves them out.
+inline bool isControlCharacter(unsigned char c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
 using DisplayItem = std::variant<DisplayRectangle, DisplayPolygon, DisplayText>;
 
 struct DisplayList {

@@ -35,7 +35,15 @@ public:
             m_canvas.Brush.SetColor(*text.box);
         else
             m_canvas.Brush.SetStyle(TBrushStyle::bsClear);
-        m_canvas.drawText(text.x, text.y, text.text, text.width);
+        if (!m_vector) {
+            m_canvas.drawText(text.x, text.y, text.text, text.width);
+            return;
+        }
+        // A vector file holds characters, not pixels: the controls are left
+        // out rather than passed on as glyphs a reader may refuse.
+        std::string shown = text.text;
+        std::erase_if(shown, [](char c) { return isControlCharacter(static_cast<unsigned char>(c)); });
+        m_canvas.drawText(text.x, text.y, shown, text.width);
     }
 
 private:

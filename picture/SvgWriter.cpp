@@ -1,24 +1,163 @@
 #include "SvgWriter.h"
 
-#include <QBuffer>
-#include <QPainter>
-#include <QSvgGenerator>
+#include <QFontMetrics>
 
-#include "Rendering.h"
+#include <charconv>
+#include <cstdio>
 
-std::string encodeSvg(const DisplayList& drawing, int dpi) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(drawing.width, drawing.height));
-    svg.setViewBox(QRect(0, 0, drawing.width, drawing.height));
-    svg.setResolution(dpi);
-    svg.setTitle(QStringLiteral("Barcode"));
-    {
-        QPainter painter(&svg);
-        paintDisplayList(drawing, painter, RenderTarget::Vector);
+#include "FontMeasurer.h"
+
+namespace {
+
+// Writes the file front to back; numbers go through to_chars, which is
+// what keeps a picture of a hundred bars cheap.
+class SvgText {
+public:
+    std::string out;
+
+    SvgText& operator<<(std::string_view text) {
+        out += text;
+        return *this;
     }
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    SvgText& operator<<(long long v) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        out.append(digits, end);
+        return *this;
+    }
+    SvgText& operator<<(int v) { return *this << static_cast<long long>(v); }
+
+    // `name="value"` with a leading space.
+    template <typename T>
+    SvgText& attribute(std::string_view name, T value) {
+        return *this << " " << name << "=\"" << value << "\"";
+    }
+
+    SvgText& colour(std::string_view name, TColor c) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%06x", static_cast<unsigned>(c & 0xFFFFFFu));
+        return attribute(name, std::string_view(hex, 7));
+    }
+
+    // The engine's single-byte text as XML character data in UTF-8.
+    void text(std::string_view bytes) {
+        for (const char byte : bytes) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (isControlCharacter(c))
+                continue;
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default:
+                if (c < 0x80) {
+                    out.push_back(static_cast<char>(c));
+                } else {  // Latin-1 to UTF-8
+                    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                }
+            }
+        }
+    }
+};
+
+void rectangle(SvgText& svg, long long x, long long y, long long width, long long height) {
+    svg << "<rect";
+    svg.attribute("x", x).attribute("y", y).attribute("width", width).attribute("height", height);
+    svg << "/>\n";
+}
+
+void polygon(SvgText& svg, const DisplayPolygon& p) {
+    svg << "<polygon points=\"";
+    for (std::size_t i = 0; i < p.points.size(); ++i)
+        svg << (i ? " " : "") << p.points[i].X << "," << p.points[i].Y;
+    svg << "\"";
+    if (p.filled)
+        svg.colour("fill", p.fill);
+    else
+        svg.attribute("fill", "none");
+    if (p.outlineWidth > 0) {
+        svg.colour("stroke", p.outline).attribute("stroke-width", p.outlineWidth);
+        svg << " stroke-linecap=\"square\" stroke-linejoin=\"miter\"";
+    }
+    svg << "/>\n";
+}
+
+// The text's box first when it has one, then the text on its baseline, in
+// the family and pixel size the image draws it with.
+void text(SvgText& svg, const DisplayText& t, FontMeasurer& fonts) {
+    const QFont& font = fonts.qfont(t.font);
+    const QFontMetrics& metrics = fonts.metrics(t.font);
+    if (t.box) {
+        svg << "<g";
+        svg.colour("fill", *t.box) << ">";
+        rectangle(svg, t.x, t.y, t.width, metrics.ascent() + metrics.descent());
+        svg << "</g>\n";
+    }
+    svg << "<text xml:space=\"preserve\"";
+    svg.attribute("x", t.x).attribute("y", static_cast<long long>(t.y) + metrics.ascent());
+    svg.colour("fill", t.font.Color);
+    svg << " font-family=\"";
+    svg.text(font.family().toStdString());  // Latin-1 names only reach here
+    svg << "\"";
+    svg.attribute("font-size", font.pixelSize());
+    svg.attribute("font-weight", t.font.Bold ? 700 : 400);
+    svg.attribute("font-style", t.font.Italic ? "italic" : "normal");
+    if (t.font.Underline || t.font.StrikeOut)
+        svg.attribute("text-decoration", t.font.Underline && t.font.StrikeOut ? "underline line-through"
+                                         : t.font.Underline                   ? "underline"
+                                                                              : "line-through");
+    svg << ">";
+    svg.text(t.text);
+    svg << "</text>\n";
+}
+
+}  // namespace
+
+std::string encodeSvg(const DisplayList& drawing, int dpi, FontMeasurer* measurer) {
+    FontMeasurer own;
+    FontMeasurer& fonts = measurer ? *measurer : own;
+    SvgText svg;
+    svg.out.reserve(512 + 48 * drawing.items.size());
+    char size[96];
+    std::snprintf(size, sizeof size, "width=\"%.4fmm\" height=\"%.4fmm\"", drawing.width * 25.4 / dpi,
+                  drawing.height * 25.4 / dpi);
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" " << size << " viewBox=\"0 0 "
+        << drawing.width << " " << drawing.height << "\">\n<title>Barcode</title>\n<g";
+    svg.colour("fill", drawing.background) << ">\n";
+    rectangle(svg, 0, 0, drawing.width, drawing.height);
+    // Runs of bars of one colour share a group.
+    bool inGroup = true;  // the background's
+    TColor group = drawing.background;
+    const auto endGroup = [&] {
+        if (inGroup)
+            svg << "</g>\n";
+        inGroup = false;
+    };
+    for (const DisplayItem& item : drawing.items) {
+        if (const auto* bar = std::get_if<DisplayRectangle>(&item)) {
+            if (bar->colour == drawing.background)
+                continue;  // the background is there already
+            if (!inGroup || group != bar->colour) {
+                endGroup();
+                svg << "<g";
+                svg.colour("fill", bar->colour) << ">\n";
+                inGroup = true;
+                group = bar->colour;
+            }
+            rectangle(svg, bar->left, bar->top, static_cast<long long>(bar->right) - bar->left + 1,
+                      static_cast<long long>(bar->bottom) - bar->top + 1);
+            continue;
+        }
+        endGroup();
+        if (const auto* p = std::get_if<DisplayPolygon>(&item))
+            polygon(svg, *p);
+        else
+            text(svg, std::get<DisplayText>(item), fonts);
+    }
+    endGroup();
+    svg << "</svg>\n";
+    return std::move(svg.out);
 }

@@ -86,11 +86,50 @@ TEST(RenderOutputs, RasterFormatsOpenElsewhereAndDecode) {
     const auto zx = oracle::decodeZxing(toGray(viaDjpeg, 0, 1), ZXing::BarcodeFormat::Code128);
     ASSERT_TRUE(zx.has_value());
     EXPECT_EQ(zx->text, "HALVEX-42");
-    // The BMP is 24 bits a pixel (file header + info header + BGR rows).
+    // The two-colour BMP is 1 bit a pixel, as zint writes it, and other
+    // readers take it; with --bmp-24 it is 24 bits a pixel (file header +
+    // info header + BGR rows), the same pixels.
     const std::string bmp = slurp(dir / "a.bmp");
-    ASSERT_GT(bmp.size(), 54u);
+    ASSERT_GT(bmp.size(), 62u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(static_cast<unsigned char>(bmp[28]), 24);
+    EXPECT_EQ(static_cast<unsigned char>(bmp[28]), 1);
+    const Outcome identify = shell("identify -format '%w %h %z' " + quoted(dir / "a.bmp"));
+    const QImage oneBit(QString::fromStdString(dir / "a.bmp"));
+    EXPECT_EQ(identify.out, std::to_string(oneBit.width()) + " " + std::to_string(oneBit.height()) + " 1")
+        << identify.err;
+    const Outcome zbarimg = shell("zbarimg --quiet --raw " + quoted(dir / "a.bmp"));
+    EXPECT_EQ(zbarimg.out, "HALVEX-42\n") << zbarimg.err;
+    ASSERT_EQ(cli({"render", "-t", "Code128B", "-v", "HALVEX-42", "--modul", "2", "--quiet-zone", "--bmp-24",
+                   "-o", dir / "b.bmp"})
+                  .exitCode,
+              0);
+    const std::string bmp24 = slurp(dir / "b.bmp");
+    ASSERT_GT(bmp24.size(), 54u);
+    EXPECT_EQ(bmp24.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<unsigned char>(bmp24[28]), 24);
+    EXPECT_EQ(QImage(QString::fromStdString(dir / "b.bmp")).convertToFormat(QImage::Format_RGB32),
+              QImage(QString::fromStdString(dir / "a.bmp")).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(RenderOutputs, ControlCharactersLeaveVectorFilesReadable) {
+    // GS1's group separator (29) ends a field of variable length in an
+    // EAN-128 value; XML cannot hold it, and in the text it shows as
+    // nothing.  The SVG must parse, its text be the value without it, and
+    // other text still be escaped; the PDF's text has no control either.
+    TempFolder dir;
+    const std::string value = "0112345\x1d"
+                              "10A<&>";
+    const Outcome svg =
+        cli({"render", "-t", "EAN128B", "-v", value, "--line1", "a\x01\x7f\x85\xe9\"b", "-o", dir / "g.svg"});
+    ASSERT_EQ(svg.exitCode, 0) << svg.err;
+    std::vector<std::string> texts;
+    svgRects(slurp(dir / "g.svg"), &texts);  // fails the test on an XML error
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "011234510A<&>"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "a\u00e9\"b"), texts.end()) << "Latin-1 é kept as UTF-8";
+    const Outcome pdf = cli({"render", "-t", "EAN128B", "-v", value, "-o", dir / "g.pdf"});
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
+    const Outcome text = shell("pdftotext " + quoted(dir / "g.pdf") + " -");
+    EXPECT_NE(text.out.find("011234510A<&>"), std::string::npos) << text.out;
 }
 
 TEST(RenderOutputs, JpegIsBaselineFullColourWithQuality90Tables) {
