@@ -40,11 +40,10 @@ std::optional<BatchRow> Batch::nextRow() {
     std::lock_guard lock(m_readMutex);
     auto fields = m_reader.next();
     if (!fields) {
-        if (m_reader.tooLong && !m_reportedTooLong) {
-            m_reportedTooLong = true;
-            m_reporter.fatal("after row " + std::to_string(m_rows) + ": a record longer than " +
-                             std::to_string(kMaxRecordBytes) +
-                             " bytes (a quote never closed?); the rest of the input is skipped");
+        if (m_reader.failure() != RowReader::Failure::None && !m_reportedFailure) {
+            m_reportedFailure = true;
+            m_reporter.fatal("row " + std::to_string(m_rows + 1) + ": " + m_reader.failureText() +
+                             "; it and the rest of the input are not drawn");
         }
         return std::nullopt;
     }
@@ -64,7 +63,10 @@ std::optional<BatchRow> Batch::nextRow() {
             row.line2 = (*fields)[m_line2Column];
     }
     row.path = expandNamePattern(m_pattern, row.number, row.value);
-    if (!m_pattern.hasRow) {
+    // Names made of row numbers alone never meet (each number gives its own
+    // digits); a value can make another row's name, even beside {n}: A1 in
+    // row 1 and A in row 11 are both A11.
+    if (m_pattern.hasValue) {
         if (auto taken = m_names.claim(row.path, row.number))
             row.error = std::move(*taken);
     }

@@ -63,7 +63,7 @@ private:
     int m_line1Column = -1;
     int m_line2Column = -1;
     long long m_rows = 0;
-    bool m_reportedTooLong = false;
+    bool m_reportedFailure = false;
     NameClaims m_names;
 };
 
