@@ -21,6 +21,7 @@ namespace {
 // ones could only make pictures beyond the composition's limits.
 constexpr int kMaxFontPixels = 10000;
 constexpr int kMaxModul = 49;
+constexpr int kMinHeightMM = 1;
 constexpr double kMillimetresPerInch = 25.4;
 
 // PNG files are written with zlib level 1: barcode pictures are long runs of
@@ -139,6 +140,15 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     if (!type)
         usage("--type", "unknown barcode type '" + o.type + "' (see: halvex-barcode types)");
     inputs.symbology = *type;
+    // As the main window: bars of no height or less draw no symbol at all.
+    if (o.heightMM < kMinHeightMM)
+        usage("--height-mm", "--height-mm must be at least " + std::to_string(kMinHeightMM) + ", not " +
+                                 std::to_string(o.heightMM));
+    // NaN passes every range check; refused here by name.
+    if (std::isnan(o.angle))
+        usage("--angle", "--angle wants a number of degrees, not nan");
+    if (std::isnan(o.xDimMM))
+        usage("--x-dim", "--x-dim wants a number of millimetres, not nan");
     inputs.heightMM = o.heightMM;
     inputs.display = !o.noText;
     inputs.line1 = o.line1;
