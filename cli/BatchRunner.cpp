@@ -39,6 +39,7 @@ void Batch::work() {
 std::optional<BatchRow> Batch::nextRow() {
     std::lock_guard lock(m_readMutex);
     auto fields = m_reader.next();
+    m_reporter.read(m_reader.bytesRead());
     if (!fields) {
         if (m_reader.failure() != RowReader::Failure::None && !m_reportedFailure) {
             m_reportedFailure = true;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <pty.h>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "CliSupport.h"
 
@@ -238,4 +241,51 @@ TEST(Batch, TwoRowsNeverWriteTheSameFile) {
     const auto zbar = oracle::decodeZbar(toGray(QImage(QString::fromStdString(dir / "c/A11.png")), 0, 1));
     ASSERT_TRUE(zbar.has_value());
     EXPECT_EQ(zbar->text, "A1");
+}
+
+TEST(Batch, AProgressBarReadsNothingAheadOfTheRows) {
+    // On a terminal the bar shows how much of the input is read: a 4 GiB
+    // input (a sparse file: two rows, then a hole that is no row) is not
+    // read whole before the first row to count its lines.  The kernel's
+    // count of the bytes the run read tells.
+    TempFolder dir;
+    {
+        std::ofstream(dir / "big.txt") << "A1\nA2\n";
+        fs::resize_file(dir / "big.txt", 4ULL << 30);
+    }
+    const std::string output = dir / "out/{n}.png";
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string input = dir / "big.txt";
+        ::execl(HALVEX_CLI, HALVEX_CLI, "batch", "-t", "Code128B", "-i", input.c_str(), "-o", output.c_str(),
+                "--jobs", "1", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0)
+            shown.append(buffer, static_cast<std::size_t>(n));
+    ::close(terminal);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    long long readBytes = -1;
+    {
+        std::ifstream io("/proc/" + std::to_string(child) + "/io");
+        std::string key;
+        while (io >> key && key != "rchar:")
+            io.ignore(1 << 10, '\n');
+        io >> readBytes;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << shown;
+    EXPECT_NE(shown.find("row 3: the record on line 3 is longer than 65536 bytes"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("2 written, 1 failed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" rows, "), std::string::npos) << "the bar was shown: " << shown;
+    ASSERT_GT(readBytes, 0);
+    EXPECT_LT(readBytes, 256LL << 20) << "bytes read for a run of two rows";
 }
