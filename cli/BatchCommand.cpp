@@ -96,9 +96,11 @@ int runBatch(const BatchOptions& options) {
 
     // Every row allocates and frees a picture of the same size; keep the
     // freed memory for the next one instead of handing it back to the
-    // system and faulting it in again each time.
+    // system and faulting it in again each time.  Pictures of more than
+    // 8 MB are the exception: faulting them in is little beside painting
+    // them, and kept, each thread would keep one of its own.
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
 
     const auto app = ensureGuiApplication();
     Reporter reporter(inputBytes, progress);

@@ -82,7 +82,10 @@ std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverifi
     if (row.line2)
         plan.inputs.line2 = *row.line2;
     try {
-        const std::string bytes = encodePicture(plan, m_format, &fonts);
+        // Held until the picture, its file's bytes and its check are gone.
+        MemoryBudget::Share memory;
+        const auto takeMemory = [&](long long pixels) { memory = m_memory.take(pixels * bytesPerPixel()); };
+        const std::string bytes = encodePicture(plan, m_format, &fonts, takeMemory);
         if (m_pattern.folderVaries) {
             std::error_code ec;
             fs::create_directories(fs::path(row.path).parent_path(), ec);
@@ -103,6 +106,22 @@ std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverifi
         return e.what();
     }
     return {};
+}
+
+// What a row holds for each pixel of its picture, as measured: the painted
+// picture (4 bytes), its copies on the way to the file and the file's
+// bytes; reading it back for --verify as much again.  A vector file holds
+// no picture unless it is checked.
+long long Batch::bytesPerPixel() const {
+    const long long check = m_options.verify ? 8 : 0;
+    switch (m_format) {
+    case OutputFormat::Bmp: return 11 + check;
+    case OutputFormat::Jpeg: return 8 + check;
+    case OutputFormat::Png: return 5 + check;
+    case OutputFormat::Svg:
+    case OutputFormat::Pdf: break;
+    }
+    return check;
 }
 
 void runBatchThreads(Batch& batch, unsigned jobs) {

@@ -207,10 +207,13 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     return plan;
 }
 
-std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer) {
+std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer,
+                          const BeforePainting& beforePainting) {
     FontMeasurer own;
     FontMeasurer& fonts = measurer ? *measurer : own;
     const ComposedPicture composed = composePicture(plan.inputs, fonts);
+    if (beforePainting)
+        beforePainting(static_cast<long long>(composed.layout.width) * composed.layout.height);
     switch (format) {
     case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi);
     case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
