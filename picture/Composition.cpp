@@ -114,6 +114,50 @@ std::pair<long long, long long> quietZoneOf(const PictureInputs& inputs) {
             static_cast<long long>(zone.Right) * inputs.modul};
 }
 
+// The bars' box in the picture and the quiet zone around it.  At angle 0
+// the box is W x Hb, the quiet zone around the whole picture: the start's
+// at the left, the end's at the right, the narrower above and below.
+// Rotated, the box is the rotated bars' pixel extent, and the quiet zone
+// turns with the bars; the text goes below the zone.  Row Hb of the bars
+// (the last row of a rotated box) shares the text's first row; with no
+// text it is cut, unless a quiet zone or a rotation would take it from the
+// symbol.  Sets where the rotated bars are drawn from in `layout`.
+struct BarsBox {
+    long long width = 0;
+    long long bottom = 0;   // the last row
+    long long textTop = 0;  // the text's first row
+    Margins margins;
+};
+BarsBox barsBoxOf(const PictureInputs& inputs, int hb, long long barsWidth, bool anyText,
+                  PictureLayout& layout) {
+    const auto [start, end] = quietZoneOf(inputs);
+    const long long side = std::min(start, end);
+    BarsBox bars{barsWidth, hb, hb, {start, side, end, side}};
+    layout.rotated = inputs.angle != 0.0;
+    if (!layout.rotated) {
+        if (!anyText && inputs.quietZone)
+            bars.textTop = hb + 1;  // row Hb is the bars' own, not the quiet zone's
+        return bars;
+    }
+    if (barsWidth < 1 || barsWidth > kMaxPictureSide)
+        failSize(barsWidth, hb);
+    const Rotated rotated = rotationOf(static_cast<int>(barsWidth), hb, inputs.angle);
+    const Box box = rotatedBox(rotated, 0, 0, barsWidth - 1, hb);
+    bars.margins = rotatedQuietZone(rotated, box, static_cast<int>(barsWidth), hb, start, end);
+    bars.width = static_cast<long long>(box.maxX) - box.minX + 1;
+    bars.bottom = static_cast<long long>(box.maxY) - box.minY;
+    bars.textTop = bars.bottom;
+    if (!anyText) {
+        bars.textTop = bars.bottom + 1;  // the box whole: its last row may be the symbol's start
+    } else if (bars.margins.bottom > 0) {
+        bars.textTop = bars.bottom + 1 + bars.margins.bottom;
+        bars.margins.bottom = side;
+    }
+    layout.barsLeft = -box.minX;
+    layout.barsTop = -box.minY;
+    return bars;
+}
+
 // The picture's size and where its parts go, for bars `barsWidth` wide.
 PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth) {
     PictureLayout layout;
@@ -124,40 +168,12 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth) {
     const long long s1 = pointPixels(inputs.line1Font);
     const long long s2 = pointPixels(inputs.line2Font);
     const bool anyText = inputs.display || layout.line1 || layout.line2;
-    const auto [start, end] = quietZoneOf(inputs);
 
-    // At angle 0 the bars' box is W x Hb, the quiet zone around the whole
-    // picture: the start's at the left, the end's at the right, the
-    // narrower above and below.  Rotated, the box is the rotated bars'
-    // pixel extent, and the quiet zone turns with the bars; the text goes
-    // below the zone.  Row Hb of the bars (the last row of a rotated box)
-    // shares the text's first row; with no text it is cut, unless a quiet
-    // zone or a rotation would take it from the symbol.
-    long long barsBottom = hb;
-    long long textTop = hb;
-    const long long side = std::min(start, end);
-    Margins margins{start, side, end, side};
-    layout.rotated = inputs.angle != 0.0;
-    if (layout.rotated) {
-        if (barsWidth < 1 || barsWidth > kMaxPictureSide)
-            failSize(barsWidth, hb);
-        const Rotated rotated = rotationOf(static_cast<int>(barsWidth), hb, inputs.angle);
-        const Box box = rotatedBox(rotated, 0, 0, barsWidth - 1, hb);
-        margins = rotatedQuietZone(rotated, box, static_cast<int>(barsWidth), hb, start, end);
-        barsWidth = static_cast<long long>(box.maxX) - box.minX + 1;
-        barsBottom = static_cast<long long>(box.maxY) - box.minY;
-        textTop = barsBottom;
-        if (!anyText) {
-            textTop = barsBottom + 1;  // the box whole: its last row may be the symbol's start
-        } else if (margins.bottom > 0) {
-            textTop = barsBottom + 1 + margins.bottom;
-            margins.bottom = side;
-        }
-        layout.barsLeft = -box.minX;
-        layout.barsTop = -box.minY;
-    } else if (!anyText && inputs.quietZone) {
-        textTop = hb + 1;  // row Hb is the bars' own, not the quiet zone's
-    }
+    const BarsBox bars = barsBoxOf(inputs, hb, barsWidth, anyText, layout);
+    const long long barsBottom = bars.bottom;
+    const long long textTop = bars.textTop;
+    const Margins margins = bars.margins;
+    barsWidth = bars.width;
 
     long long height = textTop;
     if (inputs.display)
