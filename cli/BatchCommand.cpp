@@ -87,18 +87,23 @@ int runBatch(const BatchOptions& options) {
     makeOutputFolder(options, pattern);
 
     const bool progress = ::isatty(STDERR_FILENO) == 1;
-    long long expected = 0;
-    if (progress && options.input != "-" && fs::is_regular_file(options.input))
-        expected = countLines(options.input) - (options.column.empty() ? 0 : 1);
+    long long inputBytes = 0;
+    std::error_code ec;
+    if (progress && options.input != "-" && fs::is_regular_file(options.input, ec)) {
+        const std::uintmax_t size = fs::file_size(options.input, ec);
+        inputBytes = ec ? 0 : static_cast<long long>(size);
+    }
 
     // Every row allocates and frees a picture of the same size; keep the
     // freed memory for the next one instead of handing it back to the
-    // system and faulting it in again each time.
+    // system and faulting it in again each time.  Pictures of more than
+    // 8 MB are the exception: faulting them in is little beside painting
+    // them, and kept, each thread would keep one of its own.
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
 
     ensureGuiApplication();
-    Reporter reporter(expected, progress);
+    Reporter reporter(inputBytes, progress);
     Batch batch(options, plan, pattern, *format, in, reporter);
     batch.readHeader();
 

@@ -1,7 +1,6 @@
 #include "BatchProgress.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 
 void Reporter::finished(long long row, std::string error, bool unverified) {
@@ -55,21 +54,11 @@ void Reporter::drawBar(bool force) {
     m_lastDraw = now;
     const long long done = m_next - 1;
     constexpr int kWidth = 40;
-    const long long total = std::max(m_expected, done);
-    const int filled = total > 0 ? static_cast<int>(kWidth * done / total) : 0;
-    std::cerr << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] " << done << '/'
-              << total << std::flush;
+    const long long bytes = m_bytesRead.load(std::memory_order_relaxed);
+    const int percent =
+        m_inputBytes > 0 ? static_cast<int>(100 * std::min(bytes, m_inputBytes) / m_inputBytes) : 100;
+    const int filled = kWidth * percent / 100;
+    std::cerr << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] " << done
+              << " rows, " << percent << " %" << std::flush;
     m_barShown = true;
-}
-
-long long countLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    long long lines = 0;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        lines += std::count(buffer, buffer + in.gcount(), '\n');
-        if (!in)
-            break;
-    }
-    return lines;
 }

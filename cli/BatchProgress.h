@@ -2,6 +2,7 @@
 // What `batch` tells while it runs: failed rows in row order, whatever order
 // the threads finish them in, and a progress bar on a terminal.
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -10,7 +11,13 @@
 
 class Reporter {
 public:
-    Reporter(long long expectedRows, bool progress) : m_expected(expectedRows), m_progress(progress) {}
+    // A bar on a terminal when `progress`; its measure is the input's bytes
+    // read of `inputBytes` (0 when unknown, as for a pipe), so that nothing
+    // need be read ahead to count the rows.
+    Reporter(long long inputBytes, bool progress) : m_inputBytes(inputBytes), m_progress(progress) {}
+
+    // Bytes of the input read so far.
+    void read(long long bytes) { m_bytesRead.store(bytes, std::memory_order_relaxed); }
 
     // A row written whose check with --verify failed comes with
     // `unverified` set and the reason as its message.
@@ -31,11 +38,9 @@ private:
     std::mutex m_mutex;
     std::map<long long, std::pair<std::string, bool>> m_pending;
     long long m_next = 1;
-    long long m_expected;
+    long long m_inputBytes;
+    std::atomic<long long> m_bytesRead{0};
     bool m_progress;
     bool m_barShown = false;
     std::chrono::steady_clock::time_point m_lastDraw;
 };
-
-// Lines in a regular file, for the progress bar's total.
-long long countLines(const std::string& path);

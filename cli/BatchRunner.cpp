@@ -39,12 +39,12 @@ void Batch::work() {
 std::optional<BatchRow> Batch::nextRow() {
     std::lock_guard lock(m_readMutex);
     auto fields = m_reader.next();
+    m_reporter.read(m_reader.bytesRead());
     if (!fields) {
-        if (m_reader.tooLong && !m_reportedTooLong) {
-            m_reportedTooLong = true;
-            m_reporter.fatal("after row " + std::to_string(m_rows) + ": a record longer than " +
-                             std::to_string(kMaxRecordBytes) +
-                             " bytes (a quote never closed?); the rest of the input is skipped");
+        if (m_reader.failure() != RowReader::Failure::None && !m_reportedFailure) {
+            m_reportedFailure = true;
+            m_reporter.fatal("row " + std::to_string(m_rows + 1) + ": " + m_reader.failureText() +
+                             "; it and the rest of the input are not drawn");
         }
         return std::nullopt;
     }
@@ -64,7 +64,10 @@ std::optional<BatchRow> Batch::nextRow() {
             row.line2 = (*fields)[m_line2Column];
     }
     row.path = expandNamePattern(m_pattern, row.number, row.value);
-    if (!m_pattern.hasRow) {
+    // Names made of row numbers alone never meet (each number gives its own
+    // digits); a value can make another row's name, even beside {n}: A1 in
+    // row 1 and A in row 11 are both A11.
+    if (m_pattern.hasValue) {
         if (auto taken = m_names.claim(row.path, row.number))
             row.error = std::move(*taken);
     }
@@ -79,7 +82,10 @@ std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverifi
     if (row.line2)
         plan.inputs.line2 = *row.line2;
     try {
-        const std::string bytes = encodePicture(plan, m_format, &fonts);
+        // Held until the picture, its file's bytes and its check are gone.
+        MemoryBudget::Share memory;
+        const auto takeMemory = [&](long long pixels) { memory = m_memory.take(pixels * bytesPerPixel()); };
+        const std::string bytes = encodePicture(plan, m_format, &fonts, takeMemory);
         if (m_pattern.folderVaries) {
             std::error_code ec;
             fs::create_directories(fs::path(row.path).parent_path(), ec);
@@ -100,6 +106,22 @@ std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverifi
         return e.what();
     }
     return {};
+}
+
+// What a row holds for each pixel of its picture, as measured: the painted
+// picture (4 bytes), its copies on the way to the file and the file's
+// bytes; reading it back for --verify as much again.  A vector file holds
+// no picture unless it is checked.
+long long Batch::bytesPerPixel() const {
+    const long long check = m_options.verify ? 8 : 0;
+    switch (m_format) {
+    case OutputFormat::Bmp: return 11 + check;
+    case OutputFormat::Jpeg: return 8 + check;
+    case OutputFormat::Png: return 5 + check;
+    case OutputFormat::Svg:
+    case OutputFormat::Pdf: break;
+    }
+    return check;
 }
 
 void runBatchThreads(Batch& batch, unsigned jobs) {

@@ -10,6 +10,7 @@
 
 #include "BatchProgress.h"
 #include "CsvReader.h"
+#include "MemoryBudget.h"
 #include "NamePattern.h"
 #include "PictureOptions.h"
 
@@ -51,6 +52,7 @@ private:
     std::optional<BatchRow> nextRow();
     // The error message, or empty when the row's file was written.
     std::string draw(const BatchRow& row, FontMeasurer& fonts, bool& unverified);
+    long long bytesPerPixel() const;
 
     const BatchOptions& m_options;
     const PicturePlan& m_plan;
@@ -63,8 +65,11 @@ private:
     int m_line1Column = -1;
     int m_line2Column = -1;
     long long m_rows = 0;
-    bool m_reportedTooLong = false;
+    bool m_reportedFailure = false;
     NameClaims m_names;
+    // Large pictures wait for one another here: a few of the largest at
+    // once, whatever --jobs is; small ones never wait.
+    MemoryBudget m_memory{512LL << 20};
 };
 
 // Runs `batch` on `jobs` threads (the calling one included) until the input

@@ -4,58 +4,108 @@
 
 #include "AsciiCase.h"
 
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+// A line break at `c`: LF, CR LF (taken whole) or CR alone.
+bool RowReader::endOfLine(int c) {
+    if (c == '\r') {
+        if (m_in.rdbuf()->sgetc() == '\n') {
+            m_in.rdbuf()->sbumpc();
+            ++m_bytes;
+        }
+    } else if (c != '\n') {
+        return false;
+    }
+    ++m_lines;
+    return true;
+}
+
+RowReader::Step RowReader::readRecord(std::vector<std::string>& fields) {
+    std::streambuf& in = *m_in.rdbuf();
+    m_recordLine = m_lines + 1;
+    std::size_t bytes = 0;
+    bool quoted = false;
+    bool fieldStart = true;
+    bool any = false;
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == EOF) {
+            m_done = true;
+            if (quoted)
+                m_failure = Failure::UnclosedQuote;
+            break;
+        }
+        ++m_bytes;
+        any = true;
+        if (++bytes > kMaxRecordBytes) {
+            m_done = true;
+            m_failure = Failure::TooLong;
+            break;
+        }
+        const char ch = static_cast<char>(c);
+        if (quoted) {
+            if (ch != '"') {
+                if (ch == '\n' || (ch == '\r' && in.sgetc() != '\n'))
+                    ++m_lines;
+                fields.back().push_back(ch);
+            } else if (in.sgetc() == '"') {
+                fields.back().push_back(static_cast<char>(in.sbumpc()));
+                ++m_bytes;
+            } else {
+                quoted = false;
+            }
+            continue;
+        }
+        if (endOfLine(c))
+            break;
+        if (m_csv && ch == '"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+        } else if (m_csv && ch == ',') {
+            fields.emplace_back();
+            fieldStart = true;
+        } else {
+            fields.back().push_back(ch);
+            fieldStart = false;
+            if (m_first && fields.size() == 1 && fields[0] == ByteOrderMark) {
+                fields[0].clear();  // a spreadsheet's byte order mark
+                fieldStart = true;
+            }
+        }
+    }
+    if (m_failure != Failure::None)
+        return Step::End;
+    if (!any)
+        return Step::End;
+    m_first = false;
+    return fields.size() == 1 && fields[0].empty() ? Step::Blank : Step::Record;
+}
+
 std::optional<std::vector<std::string>> RowReader::next() {
     while (!m_done) {
         std::vector<std::string> fields(1);
-        std::size_t bytes = 0;
-        bool quoted = false;
-        bool any = false;
-        for (;;) {
-            const int c = m_in.rdbuf()->sbumpc();
-            if (c == EOF) {
-                m_done = true;
-                break;
-            }
-            any = true;
-            if (++bytes > kMaxRecordBytes) {
-                m_done = true;
-                tooLong = true;
-                return std::nullopt;
-            }
-            const char ch = static_cast<char>(c);
-            if (m_csv && quoted) {
-                if (ch == '"') {
-                    if (m_in.rdbuf()->sgetc() == '"')
-                        fields.back().push_back(static_cast<char>(m_in.rdbuf()->sbumpc()));
-                    else
-                        quoted = false;
-                } else {
-                    fields.back().push_back(ch);
-                }
-                continue;
-            }
-            if (ch == '\n')
-                break;
-            if (m_csv && ch == '"')
-                quoted = true;
-            else if (m_csv && ch == ',')
-                fields.emplace_back();
-            else
-                fields.back().push_back(ch);
+        switch (readRecord(fields)) {
+        case Step::Record: return fields;
+        case Step::Blank: continue;
+        case Step::End: return std::nullopt;
         }
-        ++m_records;
-        for (std::string& f : fields)
-            if (!f.empty() && f.back() == '\r')
-                f.pop_back();
-        if (m_records == 1 && !fields[0].empty() && fields[0].rfind("\xEF\xBB\xBF", 0) == 0)
-            fields[0].erase(0, 3);  // a byte order mark from a spreadsheet
-        if (!any)
-            return std::nullopt;
-        if (fields.size() == 1 && fields[0].empty())
-            continue;  // blank line
-        return fields;
     }
     return std::nullopt;
+}
+
+std::string RowReader::failureText() const {
+    const std::string line = "line " + std::to_string(m_recordLine);
+    switch (m_failure) {
+    case Failure::TooLong:
+        return "the record on " + line + " is longer than " + std::to_string(kMaxRecordBytes) + " bytes";
+    case Failure::UnclosedQuote: return "the quoted field of the record on " + line + " is never closed";
+    case Failure::None: break;
+    }
+    return {};
 }
 
 int columnIndex(const std::vector<std::string>& header, const std::string& name) {

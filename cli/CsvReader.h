@@ -1,15 +1,16 @@
 #pragma once
 // The records of `batch`'s input: lines of a plain list, or CSV records
 // (RFC 4180: commas, double quotes, "" for a quote, line breaks inside
-// quotes).  A line may end in LF or CR LF.
+// quotes).  A line ends in LF, CR LF or CR alone.  A quote opens a quoted
+// field only at the start of a field; elsewhere it is a character of the
+// value (Screw 3/4"), as spreadsheets read it.
 
 #include <istream>
 #include <optional>
 #include <string>
 #include <vector>
 
-// A record longer than this is refused: it is no barcode value, and most
-// likely a quote that was never closed.
+// A record longer than this is refused: it is no barcode value.
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 // Reads records one at a time.
@@ -17,18 +18,34 @@ class RowReader {
 public:
     RowReader(std::istream& in, bool csv) : m_in(in), m_csv(csv) {}
 
-    // The next record's fields; nullopt at the end.  Blank lines are
-    // skipped; a byte order mark before the first record is dropped.  A
-    // record of more than kMaxRecordBytes sets tooLong and stops the reading.
+    // Why the reading stopped before the end of the input.
+    enum class Failure { None, TooLong, UnclosedQuote };
+
+    // The next record's fields; nullopt at the end, or when a record cannot
+    // be read (failure() then says why and the reading stops: no record is
+    // ever run into the next).  Blank lines are skipped; a byte order mark
+    // before the first record is dropped.
     std::optional<std::vector<std::string>> next();
 
-    bool tooLong = false;
+    Failure failure() const { return m_failure; }
+    // What failure() means, naming the line the bad record starts on.
+    std::string failureText() const;
+    // Bytes of the input read so far.
+    long long bytesRead() const { return m_bytes; }
 
 private:
+    enum class Step { Record, Blank, End };
+    Step readRecord(std::vector<std::string>& fields);
+    bool endOfLine(int c);
+
     std::istream& m_in;
     bool m_csv;
     bool m_done = false;
-    long long m_records = 0;
+    bool m_first = true;
+    Failure m_failure = Failure::None;
+    long long m_lines = 0;  // line breaks read
+    long long m_recordLine = 0;
+    long long m_bytes = 0;
 };
 
 // The index of the header field `name`, ignoring ASCII case; -1 when there

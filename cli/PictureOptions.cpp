@@ -22,6 +22,7 @@ namespace {
 // ones could only make pictures beyond the composition's limits.
 constexpr int kMaxFontPixels = 10000;
 constexpr int kMaxModul = 49;
+constexpr int kMinHeightMM = 1;
 constexpr double kMillimetresPerInch = 25.4;
 
 // PNG files are written with zlib level 1: barcode pictures are long runs of
@@ -209,6 +210,15 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     if (!symbology)
         usage("--type", "unknown barcode type '" + o.type + "' (see: halvex-barcode types)");
     inputs.symbology = *symbology;
+    // As the main window: bars of no height or less draw no symbol at all.
+    if (o.heightMM < kMinHeightMM)
+        usage("--height-mm", "--height-mm must be at least " + std::to_string(kMinHeightMM) + ", not " +
+                                 std::to_string(o.heightMM));
+    // NaN passes every range check; refused here by name.
+    if (std::isnan(o.angle))
+        usage("--angle", "--angle wants a number of degrees, not nan");
+    if (std::isnan(o.xDimMM))
+        usage("--x-dim", "--x-dim wants a number of millimetres, not nan");
     inputs.heightMM = o.heightMM;
     // Bars show their value unless told not to; a 2D symbol only when asked.
     inputs.display = symbology->linear() ? !o.noText : o.text;
@@ -283,10 +293,13 @@ ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer) 
     return composed;
 }
 
-std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer) {
+std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer,
+                          const BeforePainting& beforePainting) {
     FontMeasurer own;
     FontMeasurer& fonts = measurer ? *measurer : own;
     const ComposedPicture composed = composeChecked(plan, fonts);
+    if (beforePainting)
+        beforePainting(static_cast<long long>(composed.layout.width) * composed.layout.height);
     switch (format) {
     case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi, &fonts);
     case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);

@@ -3,6 +3,8 @@
 // the writing of one picture in the format its file name asks for.
 
 #include <QGuiApplication>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,10 +67,15 @@ PicturePlan planPicture(const PictureOptions& options, std::string& warning);
 // should be 1"): no scanner would take that symbol.
 ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer);
 
+// Called with the picture's size in pixels once it is laid out, before
+// anything of its size is made.
+using BeforePainting = std::function<void(long long pixels)>;
+
 // The file's bytes for `inputs` in `format`; throws EBarcodeError as
 // composeChecked.  A thread that writes many pictures passes a
 // measurer of its own, which keeps the fonts from one picture to the next.
-std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer = nullptr);
+std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer = nullptr,
+                          const BeforePainting& beforePainting = {});
 
 // Whether the picture written to `path` scans as its value: a raster file
 // is read back and decoded as written, a vector one decoded from the very

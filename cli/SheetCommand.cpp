@@ -120,9 +120,8 @@ std::vector<LabelText> labelsOfInput(const SheetOptions& o) {
                              "'");
         labels.push_back({*value, field(*fields, line1Column), field(*fields, line2Column)});
     }
-    if (reader.tooLong)
-        throw SheetError(o.input + ", after row " + std::to_string(row) + ": a record longer than " +
-                         std::to_string(kMaxRecordBytes) + " bytes (a quote never closed?)");
+    if (reader.failure() != RowReader::Failure::None)
+        throw SheetError(o.input + ", row " + std::to_string(row + 1) + ": " + reader.failureText());
     return labels;
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <algorithm>
 
@@ -34,21 +35,45 @@ struct Box {
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
 };
 
-// Pixel extent of the rotated bars drawn at Left = Top = 0: every bar lies
-// inside the rectangle with corners (0, 0) and (W - 1, Hb), and rounding is
-// monotone, so the rounded corners of that rectangle bound every bar.
-Box rotatedExtent(int width, int height, double angle) {
-    const double theta = AngleRadians(angle);
-    const TPoint origin = RotatedOrigin({0, 0}, {width, height}, theta);
+// The rotation of the bars drawn at Left = Top = 0, as the engine does it.
+struct Rotated {
+    double theta;
+    TPoint origin;
+    TPoint operator()(TPoint p) const { return TranslatePoint(RotatePoint(p, theta), origin); }
+};
+
+// Pixel extent of the rotated rectangle (left, top) to (right, bottom):
+// rounding is monotone, so its rounded corners bound every point in it.
+Box rotatedBox(const Rotated& rotated, long long left, long long top, long long right, long long bottom) {
     Box box;
-    for (TPoint corner : {TPoint{0, 0}, TPoint{0, height}, TPoint{width - 1, height}, TPoint{width - 1, 0}}) {
-        const TPoint p = TranslatePoint(RotatePoint(corner, theta), origin);
+    for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {right, top}}) {
+        const TPoint p = rotated({toInt(x), toInt(y)});
         box.minX = std::min(box.minX, p.X);
         box.minY = std::min(box.minY, p.Y);
         box.maxX = std::max(box.maxX, p.X);
         box.maxY = std::max(box.maxY, p.Y);
     }
     return box;
+}
+
+// Every bar lies inside the rectangle with corners (0, 0) and (W - 1, Hb).
+Rotated rotationOf(int width, int height, double angle) {
+    const double theta = AngleRadians(angle);
+    return {theta, RotatedOrigin({0, 0}, {width, height}, theta)};
+}
+
+// The clear space around rotated bars: the symbology's quiet zone before
+// its start and after its end, the narrower of the two along the bars,
+// turned with the bars, as the room each side of their box takes.
+struct Margins {
+    long long left = 0, top = 0, right = 0, bottom = 0;
+};
+Margins rotatedQuietZone(const Rotated& rotated, const Box& bars, int width, int height, long long start,
+                         long long end) {
+    const long long side = std::min(start, end);
+    const Box zone = rotatedBox(rotated, -start, -side, width - 1LL + end, height + side);
+    return {static_cast<long long>(bars.minX) - zone.minX, static_cast<long long>(bars.minY) - zone.minY,
+            static_cast<long long>(zone.maxX) - bars.maxX, static_cast<long long>(zone.maxY) - bars.maxY};
 }
 
 // Hb, refused when no picture could hold it; the angle is checked here too,
@@ -80,11 +105,66 @@ void setUp(TKelBarcode& barcode, const PictureInputs& inputs, int barsHeight) {
     barcode.SetShowTextFont(inputs.valueFont);
 }
 
+// The quiet zone in pixels, in modules of `modulePixels`: before the
+// start, after the end.
+std::pair<long long, long long> quietZoneOf(const PictureInputs& inputs, int modulePixels) {
+    if (!inputs.quietZone)
+        return {0, 0};
+    const TQuietZone zone = StandardQuietZone(inputs.symbology);
+    return {static_cast<long long>(zone.Left) * modulePixels,
+            static_cast<long long>(zone.Right) * modulePixels};
+}
+
+// The bars' box in the picture and the quiet zone around it.  At angle 0
+// the box is W x Hb, the quiet zone around the whole picture: the start's
+// at the left, the end's at the right, the narrower above and below.
+// Rotated, the box is the rotated bars' pixel extent, and the quiet zone
+// turns with the bars; the text goes below the zone.  Row Hb of the bars
+// (the last row of a rotated box) shares the text's first row; with no
+// text it is cut, unless a quiet zone or a rotation would take it from the
+// symbol; a 2D symbol's box ends above row Hb (`rowHbDrawn` false).  Sets
+// where the rotated bars are drawn from in `layout`.
+struct BarsBox {
+    long long width = 0;
+    long long bottom = 0;   // the last row
+    long long textTop = 0;  // the text's first row
+    Margins margins;
+};
+BarsBox barsBoxOf(const PictureInputs& inputs, int hb, long long barsWidth, bool anyText, bool rowHbDrawn,
+                  PictureLayout& layout) {
+    const auto [start, end] = quietZoneOf(inputs, layout.modulePixels);
+    const long long side = std::min(start, end);
+    BarsBox bars{barsWidth, hb, hb, {start, side, end, side}};
+    layout.rotated = inputs.angle != 0.0;
+    if (!layout.rotated) {
+        if (!anyText && inputs.quietZone && rowHbDrawn)
+            bars.textTop = hb + 1;  // row Hb is the bars' own, not the quiet zone's
+        return bars;
+    }
+    if (barsWidth < 1 || barsWidth > kMaxPictureSide)
+        failSize(barsWidth, hb);
+    const Rotated rotated = rotationOf(static_cast<int>(barsWidth), hb, inputs.angle);
+    const Box box = rotatedBox(rotated, 0, 0, barsWidth - 1, hb);
+    bars.margins = rotatedQuietZone(rotated, box, static_cast<int>(barsWidth), hb, start, end);
+    bars.width = static_cast<long long>(box.maxX) - box.minX + 1;
+    bars.bottom = static_cast<long long>(box.maxY) - box.minY;
+    bars.textTop = bars.bottom;
+    if (!anyText) {
+        bars.textTop = bars.bottom + 1;  // the box whole: its last row may be the symbol's start
+    } else if (bars.margins.bottom > 0) {
+        bars.textTop = bars.bottom + 1 + bars.margins.bottom;
+        bars.margins.bottom = side;
+    }
+    layout.barsLeft = -box.minX;
+    layout.barsTop = -box.minY;
+    return bars;
+}
+
 // The picture's size and where its parts go, for bars (or a symbol)
 // `barsWidth` wide and `hb` high, modules of `modulePixels` and a value
 // `textWidth` wide that the picture widens for (0: it does not).
 PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth, int modulePixels,
-                     long long textWidth) {
+                     long long textWidth, bool rowHbDrawn = true) {
     PictureLayout layout;
     layout.barsHeight = hb;
     layout.modulePixels = modulePixels;
@@ -93,22 +173,15 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth, i
     const long long sv = pointPixels(inputs.valueFont);
     const long long s1 = pointPixels(inputs.line1Font);
     const long long s2 = pointPixels(inputs.line2Font);
+    const bool anyText = inputs.display || layout.line1 || layout.line2;
 
-    // The bars' box: W x Hb at angle 0; otherwise the rotated bars' pixel
-    // extent, whose last row takes the place of row Hb.
-    long long barsBottom = hb;
-    layout.rotated = inputs.angle != 0.0;
-    if (layout.rotated) {
-        if (barsWidth < 1 || barsWidth > kMaxPictureSide)
-            failSize(barsWidth, hb);
-        const Box box = rotatedExtent(static_cast<int>(barsWidth), hb, inputs.angle);
-        barsWidth = static_cast<long long>(box.maxX) - box.minX + 1;
-        barsBottom = static_cast<long long>(box.maxY) - box.minY;
-        layout.barsLeft = -box.minX;
-        layout.barsTop = -box.minY;
-    }
+    const BarsBox bars = barsBoxOf(inputs, hb, barsWidth, anyText, rowHbDrawn, layout);
+    const long long barsBottom = bars.bottom;
+    const long long textTop = bars.textTop;
+    const Margins margins = bars.margins;
+    barsWidth = bars.width;
 
-    long long height = barsBottom;
+    long long height = textTop;
     if (inputs.display)
         height += 2 * sv;
     if (layout.line1)
@@ -121,23 +194,16 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth, i
         layout.barsLeft += toInt((width - barsWidth) / 2);
     }
     checkSize(width, height);
-
-    long long left = 0, right = 0, top = 0;
-    if (inputs.quietZone) {
-        const TQuietZone zone = StandardQuietZone(inputs.symbology);
-        left = static_cast<long long>(zone.Left) * modulePixels;
-        right = static_cast<long long>(zone.Right) * modulePixels;
-        top = std::min(left, right);
-    }
-    checkSize(width + left + right, height + 2 * top);
+    checkSize(width + margins.left + margins.right, height + margins.top + margins.bottom);
 
     layout.contentWidth = static_cast<int>(width);
     layout.contentHeight = static_cast<int>(height);
-    layout.marginLeft = static_cast<int>(left);
-    layout.marginTop = static_cast<int>(top);
-    layout.width = static_cast<int>(width + left + right);
-    layout.height = static_cast<int>(height + 2 * top);
+    layout.marginLeft = static_cast<int>(margins.left);
+    layout.marginTop = static_cast<int>(margins.top);
+    layout.width = static_cast<int>(width + margins.left + margins.right);
+    layout.height = static_cast<int>(height + margins.top + margins.bottom);
     layout.barsBottom = static_cast<int>(barsBottom);
+    layout.textTop = static_cast<int>(textTop);
     layout.line1Top = toInt(layout.line2 ? height - s1 - s2 - 10 : height - s1 - 5);
     layout.line2Top = toInt(height - s2 - 5);
     return layout;
@@ -219,7 +285,7 @@ void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inp
         canvas.Font = inputs.valueFont;
         canvas.Brush.SetColor(clWhite);
         const long long tw = canvas.TextWidth(picture.encoding.text);
-        canvas.TextOut(toInt((layout.contentWidth - tw) / 2), toInt(layout.barsBottom + 1LL),
+        canvas.TextOut(toInt((layout.contentWidth - tw) / 2), toInt(layout.textTop + 1LL),
                        picture.encoding.text);
     }
     canvas.Brush.SetColor(clWhite);
@@ -310,7 +376,8 @@ ComposedPicture composeMatrix(MatrixSymbology symbology, const PictureInputs& in
         failSize(grid.width(), boxHeight);
     const long long textWidth =
         inputs.display ? measurer.advance(inputs.valueFont, picture.encoding.text) : 0;
-    picture.layout = layOut(inputs, static_cast<int>(boxHeight), grid.width(), grid.column, textWidth);
+    picture.layout =
+        layOut(inputs, static_cast<int>(boxHeight), grid.width(), grid.column, textWidth, symbol.linear);
     draw(nullptr, &grid, inputs, measurer, picture);
     return picture;
 }

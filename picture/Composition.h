@@ -44,9 +44,10 @@ struct PictureInputs {
     TColor foreground = clBlack;  // bars and text
     TColor background = clWhite;  // the picture, the spaces and the text boxes
     // Clear space around everything: the symbology's standard quiet zone
-    // left and right, the narrower of the two above and below, in narrow
-    // modules of `modul` pixels (a 2D symbol's own modules), in the
-    // background colour.
+    // before the start and after the end, the narrower of the two along
+    // the bars, in narrow modules of `modul` pixels (a 2D symbol's own
+    // modules, the same on every side), in the background colour; it turns
+    // with rotated bars.
     bool quietZone = false;
 
     // A 2D symbol's error correction and size; the linear ones have none.
@@ -84,6 +85,7 @@ struct PictureLayout {
     int barsLeft = 0;  // where the rotated bars are drawn from, in the content
     int barsTop = 0;
     int barsBottom = 0;  // last row of the bars, in the content
+    int textTop = 0;     // first row of the text under the bars, in the content
     bool line1 = false;
     bool line2 = false;
     int line1Top = 0;  // in the content

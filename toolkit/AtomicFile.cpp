@@ -275,8 +275,13 @@ void writeWhole(const std::string& requested, std::string_view bytes, Durability
     const Destination to = resolve(requested);
     checkExisting(to, requested);
     removeAbandonedTemporaries(to, durability);
+    // A file with more than one name is one file under each: replacing it
+    // would leave the other names with the old bytes, so it is written
+    // where it is, as a link's target is.
     std::optional<Outcome> outcome;
-    if (anonymousFilesEnabled.load())
+    if (to.exists && to.info.st_nlink > 1)
+        outcome = Outcome::WriteInPlace;
+    else if (anonymousFilesEnabled.load())
         outcome = writeAnonymous(to, requested, bytes, durability);
     if (!outcome)
         outcome = writeNamed(to, requested, bytes, durability);

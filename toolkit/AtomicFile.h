@@ -11,8 +11,9 @@
 // another user made in a shared folder (sticky and world-writable, as /tmp)
 // is refused, as is another user's file with a second name there.  A
 // replaced file keeps its owner, group and mode.  Where the folder takes no
-// new file but the file itself may be written, or where the caller could not
-// keep the file's owner, the file is written over where it is.
+// new file but the file itself may be written, where the caller could not
+// keep the file's owner, or where the file has other names (hard links)
+// that must go on naming it, the file is written over where it is.
 
 #include <cstddef>
 #include <filesystem>

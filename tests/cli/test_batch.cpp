@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <pty.h>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "CliSupport.h"
 
@@ -155,4 +158,134 @@ TEST(Batch, UsageErrorsWriteNothing) {
         EXPECT_NE(run.err.find("Usage: halvex-barcode batch"), std::string::npos) << run.err;
     }
     EXPECT_FALSE(fs::exists(dir / "o") && !fs::is_empty(dir / "o"));
+}
+
+TEST(Batch, EveryRowIsItsOwnAndOneThatCannotBeReadStopsTheRunAsAFailure) {
+    // Each input gives exactly these rows' files, or fails naming the row;
+    // no row is ever run into another.  Values read as LibreOffice and
+    // Python's csv read them.
+    struct Row {
+        const char* input;
+        bool csv;
+        std::set<std::string> files;
+        int exitCode;
+        const char* message;  // on standard error, "" for none
+        const char* why;
+    } rows[] = {
+        {"value,line1\nA1,Screw 3/4\"\nA2,Bolt\nA3,Nut\nA4,Washer 1/2\"\nA5,Pin\n",
+         true,
+         {"A1", "A2", "A3", "A4", "A5"},
+         0,
+         "",
+         "a quote inside an unquoted field is a character of it"},
+        {"value\nA\n\"x\nB\nC\n",
+         true,
+         {"A"},
+         1,
+         "row 2: the quoted field of the record on line 3 is never closed",
+         "a quote that never closes: its row fails, named, and nothing after it is drawn"},
+        {"value\n\"A\"\"1\",x\n\"B\nC\"\nD\n",
+         true,
+         {"A_1", "B_C", "D"},
+         0,
+         "",
+         "a closed quoted field keeps its quote and its line break"},
+        {"A1\rA2\rA3\r", false, {"A1", "A2", "A3"}, 0, "", "CR alone ends a line"},
+        {"A1\r\nA2\n\rA3", false, {"A1", "A2", "A3"}, 0, "", "CR LF, LF, a blank CR line and no end at all"},
+        {"value\rA1\r\"B\r2\"\r", true, {"A1", "B_2"}, 0, "", "CR-only lines in CSV, one inside quotes"},
+        {"\xEF\xBB\xBF\"value\"\nA1\n", true, {"A1"}, 0, "", "a quoted header after a byte order mark"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        TempFolder dir;
+        { std::ofstream(dir / "in.txt", std::ios::binary) << row.input; }
+        std::vector<std::string> args = {
+            "batch", "-t", "Code128B", "-i", dir / "in.txt", "-o", dir / "out/{value}.png"};
+        if (row.csv)
+            args.insert(args.end(), {"--column", "value"});
+        const Outcome run = cli(args);
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+        if (*row.message)
+            EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+        else
+            EXPECT_EQ(run.err, "");
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir / "out"))
+            files.insert(entry.path().stem().string());
+        EXPECT_EQ(files, row.files);
+        const std::string summary = std::to_string(row.files.size()) + " written, " +
+                                    std::to_string(row.exitCode == 0 ? 0 : 1) + " failed";
+        EXPECT_EQ(run.out.rfind(summary, 0), 0u) << run.out;
+    }
+}
+
+TEST(Batch, TwoRowsNeverWriteTheSameFile) {
+    // Rows 1 and 11 both make A11 from {value}{n}; the second fails naming
+    // the first, and the first keeps its picture.
+    TempFolder dir;
+    {
+        std::ofstream list(dir / "c.txt");
+        list << "A1\n";
+        for (int n = 2; n <= 10; ++n)
+            list << 'F' << n << '\n';
+        list << "A\n";
+    }
+    const Outcome run =
+        cli({"batch", "-t", "Code128B", "-i", dir / "c.txt", "-o", dir / "c/{value}{n}.png", "--jobs", "4"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("row 11: file name " + dir / "c/A11.png" + " is row 1's already"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.rfind("10 written, 1 failed", 0), 0u) << run.out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "c"), fs::directory_iterator()), 10);
+    const auto zbar = oracle::decodeZbar(toGray(QImage(QString::fromStdString(dir / "c/A11.png")), 0, 1));
+    ASSERT_TRUE(zbar.has_value());
+    EXPECT_EQ(zbar->text, "A1");
+}
+
+TEST(Batch, AProgressBarReadsNothingAheadOfTheRows) {
+    // On a terminal the bar shows how much of the input is read: a 4 GiB
+    // input (a sparse file: two rows, then a hole that is no row) is not
+    // read whole before the first row to count its lines.  The kernel's
+    // count of the bytes the run read tells.
+    TempFolder dir;
+    {
+        std::ofstream(dir / "big.txt") << "A1\nA2\n";
+        fs::resize_file(dir / "big.txt", 4ULL << 30);
+    }
+    const std::string output = dir / "out/{n}.png";
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string input = dir / "big.txt";
+        ::execl(HALVEX_CLI, HALVEX_CLI, "batch", "-t", "Code128B", "-i", input.c_str(), "-o", output.c_str(),
+                "--jobs", "1", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0)
+            shown.append(buffer, static_cast<std::size_t>(n));
+    ::close(terminal);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    long long readBytes = -1;
+    {
+        std::ifstream io("/proc/" + std::to_string(child) + "/io");
+        std::string key;
+        while (io >> key && key != "rchar:")
+            io.ignore(1 << 10, '\n');
+        io >> readBytes;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << shown;
+    EXPECT_NE(shown.find("row 3: the record on line 3 is longer than 65536 bytes"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("2 written, 1 failed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" rows, "), std::string::npos) << "the bar was shown: " << shown;
+    ASSERT_GT(readBytes, 0);
+    EXPECT_LT(readBytes, 256LL << 20) << "bytes read for a run of two rows";
 }

@@ -232,6 +232,7 @@ TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
                                 "first = 5 x 5 mm\n");
     writeFile(dir / "short.csv", "sku,name\nA-1,Bolts\nNuts\n");
     writeFile(dir / "open.csv", "sku\n\"A-1\n" + std::string(70000, 'x') + "\n");
+    writeFile(dir / "unclosed.csv", "sku\nA-1\n\"A-2\nA-3\n");
     const struct {
         std::vector<std::string> args;
         int exitCode;
@@ -276,8 +277,12 @@ TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
          "a row without the value's field"},
         {{"-t", "Code128B", "-i", dir / "open.csv", "-c", "sku", "--template", "L7160"},
          1,
-         "a record longer than 65536 bytes",
-         "a quote never closed"},
+         "open.csv, row 1: the record on line 2 is longer than 65536 bytes",
+         "a quote never closed, over more than a record's bytes"},
+        {{"-t", "Code128B", "-i", dir / "unclosed.csv", "-c", "sku", "--template", "L7160"},
+         1,
+         "unclosed.csv, row 2: the quoted field of the record on line 3 is never closed",
+         "a quote never closed before the end: no label takes the lines after it as its value"},
         {{"-t", "Code128B", "-i", dir / "missing.txt", "--template", "L7160"},
          2,
          "cannot read",

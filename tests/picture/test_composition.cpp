@@ -201,6 +201,44 @@ TEST(Composition, RotatedPictureFitsTheBars) {
     EXPECT_EQ(oddBars.height(), barsRows);
 }
 
+TEST(Composition, TheQuietZoneTurnsWithTheSymbol) {
+    // EAN-13 at 2 pixels a module: 11 modules before its start, 7 after its
+    // end (ISO/IEC 15420 table 5), 7 along the bars.  A positive angle turns
+    // the bars counter-clockwise: at 90 degrees the start is at the bottom.
+    // The clear space is counted from each edge of the picture to the
+    // nearest bar, in modules.
+    struct Case {
+        double angle;
+        int left, top, right, bottom;
+        const char* why;
+    } cases[] = {
+        {0, 11, 7, 7, 7, "upright: the start at the left; row Hb is the bars', not the zone's"},
+        {90, 7, 7, 7, 11, "the start at the bottom, the end at the top"},
+        {180, 7, 7, 11, 7, "upside down: the start at the right"},
+        {270, 7, 11, 7, 7, "the start at the top"},
+        {-90, 7, 11, 7, 7, "-90 is 270"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PictureInputs inputs;
+        inputs.symbology = bcCodeEAN13;
+        inputs.value = "4006381333931";
+        inputs.modul = 2;
+        inputs.quietZone = true;
+        inputs.display = false;
+        inputs.angle = c.angle;
+        const QImage picture = renderImage(composePicture(inputs).drawing);
+        const QRect bars = boxOf(picture, [](TColor v) { return v == clBlack; });
+        ASSERT_FALSE(bars.isEmpty());
+        EXPECT_EQ(bars.left(), 2 * c.left);
+        EXPECT_EQ(bars.top(), 2 * c.top);
+        EXPECT_EQ(picture.width() - 1 - bars.right(), 2 * c.right);
+        EXPECT_EQ(picture.height() - 1 - bars.bottom(), 2 * c.bottom);
+        // Turned upright again, the symbol is whole: 95 modules of bars.
+        EXPECT_EQ(c.angle == 0 || c.angle == 180 ? bars.width() : bars.height(), 95 * 2);
+    }
+}
+
 // One composed picture per symbology of the main window's list, with values
 // as the window hands them over (gathered, completed with the check digit).
 struct SymbologyCase {

@@ -195,3 +195,29 @@ TEST(AtomicFileLinks, TheCallersOwnLinksAreWrittenThrough) {
         }
     }
 }
+
+TEST(AtomicFileLinks, AFileWithSeveralNamesKeepsThemAll) {
+    // As a link's target is written and the link stays, a file with a
+    // second name (a hard link) is written where it is: both names give
+    // the new bytes, and the file keeps its owner, group and mode.
+    for (const Writer& writer : allWriters()) {
+        SCOPED_TRACE(writer.name);
+        TempDir base;
+        writeFile(base / "first.cfg", OldBytes);
+        ASSERT_EQ(::chmod((base / "first.cfg").c_str(), 0640), 0);
+        fs::create_hard_link(base / "first.cfg", base / "second.cfg");
+        struct stat before {};
+        ASSERT_EQ(::stat((base / "first.cfg").c_str(), &before), 0);
+
+        ASSERT_EQ(writer.write(base / "second.cfg", NewBytes), std::nullopt);
+        EXPECT_EQ(readFile(base / "first.cfg"), NewBytes);
+        EXPECT_EQ(readFile(base / "second.cfg"), NewBytes);
+        struct stat after {};
+        ASSERT_EQ(::stat((base / "first.cfg").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+    }
+}
