@@ -128,7 +128,11 @@ std::optional<OutputFormat> outputFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
-void addPictureOptions(CLI::App& command, PictureOptions& o) {
+namespace {
+
+// The symbology and what it draws: its height, its value's text, a 2D
+// symbol's levels and sizes.
+void addSymbolOptions(CLI::App& command, PictureOptions& o) {
     command
         .add_option(
             "-t,--type", o.type,
@@ -159,12 +163,19 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
                     "16x48; PDF417 columns 1 to 30; Aztec compact-1 to compact-4 or 1 to 32 layers "
                     "(default: the smallest that holds the value)")
         ->type_name("SIZE");
+}
+
+void addTextOptions(CLI::App& command, PictureOptions& o) {
     command.add_option("--line1", o.line1, "First free text line under the barcode");
     command.add_option("--line2", o.line2, "Second free text line under the barcode");
     command.add_option("--value-font", o.valueFont,
                        "Font of the value as FACE:PIXELS (default MS Sans Serif:16)");
     command.add_option("--line1-font", o.line1Font, "Font of line 1 as FACE:PIXELS");
     command.add_option("--line2-font", o.line2Font, "Font of line 2 as FACE:PIXELS");
+}
+
+// Check characters, angle, module width and the clear space around.
+void addGeometryOptions(CLI::App& command, PictureOptions& o) {
     command.add_flag("--checksum", o.checksum, "Add the symbology's optional check characters");
     command
         .add_option("--angle", o.angle,
@@ -195,6 +206,9 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
         ->check(CLI::Range(1e-6, 1e6));
     command.add_flag("-q,--quiet-zone", o.quietZone,
                      "Add the symbology's standard quiet zone around the picture");
+}
+
+void addColourOptions(CLI::App& command, PictureOptions& o) {
     command.add_option("--fg", o.foreground, "Colour of bars and text: #RRGGBB or a name such as navy")
         ->capture_default_str();
     command.add_option("--bg", o.background, "Colour of the background and quiet zone")
@@ -203,13 +217,23 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
                      "Write .bmp files with 24 bits a pixel even when 1 bit holds the picture's two colours");
 }
 
-PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
-    PicturePlan plan;
-    PictureInputs& inputs = plan.inputs;
+}  // namespace
+
+void addPictureOptions(CLI::App& command, PictureOptions& o) {
+    addSymbolOptions(command, o);
+    addTextOptions(command, o);
+    addGeometryOptions(command, o);
+    addColourOptions(command, o);
+}
+
+namespace {
+
+// The symbology, refused by name when unknown; and the numbers that pass
+// CLI11's own checks but draw nothing sensible.
+Symbology checkedSymbology(const PictureOptions& o) {
     const auto symbology = symbologyByName(o.type);
     if (!symbology)
         usage("--type", "unknown barcode type '" + o.type + "' (see: halvex-barcode types)");
-    inputs.symbology = *symbology;
     // As the main window: bars of no height or less draw no symbol at all.
     if (o.heightMM < kMinHeightMM)
         usage("--height-mm", "--height-mm must be at least " + std::to_string(kMinHeightMM) + ", not " +
@@ -219,20 +243,10 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
         usage("--angle", "--angle wants a number of degrees, not nan");
     if (std::isnan(o.xDimMM))
         usage("--x-dim", "--x-dim wants a number of millimetres, not nan");
-    inputs.heightMM = o.heightMM;
-    // Bars show their value unless told not to; a 2D symbol only when asked.
-    inputs.display = symbology->linear() ? !o.noText : o.text;
-    inputs.line1 = o.line1;
-    inputs.line2 = o.line2;
-    inputs.checksum = o.checksum;
-    inputs.angle = o.angle;
-    inputs.modul = o.modul.value_or(1);
-    inputs.fitToHeight = !symbology->linear() && !o.modul && o.xDimMM <= 0;
-    inputs.quietZone = o.quietZone;
-    plan.dpi = o.dpi;
-    inputs.matrixOptions = matrixOptionsOf(o, *symbology);
-    plan.bmpDepth = o.bmp24 ? BmpDepth::TrueColour : BmpDepth::Smallest;
+    return *symbology;
+}
 
+void takeFonts(const PictureOptions& o, PictureInputs& inputs) {
     struct FontOption {
         const std::string& text;
         TFont& font;
@@ -251,7 +265,9 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
                               std::to_string(kMaxFontPixels) + " pixels, not '" + f.text + "'");
         f.font = *font;
     }
+}
 
+void takeColours(const PictureOptions& o, PictureInputs& inputs) {
     const auto fg = parseColour(o.foreground);
     if (!fg)
         usage("--fg", "--fg wants #RRGGBB or a colour name, not '" + o.foreground + "'");
@@ -262,22 +278,51 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
         usage("--fg", "--fg and --bg are the same colour: the bars would not show");
     inputs.foreground = *fg;
     inputs.background = *bg;
+}
 
-    if (o.xDimMM > 0) {
-        const double exact = o.xDimMM * o.dpi / kMillimetresPerInch;
-        const double rounded = std::nearbyint(exact);
-        if (rounded > kMaxModul)
-            usage("--x-dim", "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) +
-                                 " dpi is " + fixed(exact, 2) + " pixels; a module is at most " +
-                                 std::to_string(kMaxModul) + " pixels");
-        inputs.modul = std::max(1, static_cast<int>(rounded));
-        const double change = (inputs.modul - exact) / exact;
-        if (std::fabs(change) > 0.10)
-            warning = "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) + " dpi is " +
-                      fixed(exact, 2) + " pixels; drawn with " + std::to_string(inputs.modul) + " (" +
-                      fixed(inputs.modul * kMillimetresPerInch / o.dpi, 3) + " mm, " +
-                      (change > 0 ? "+" : "") + fixed(change * 100, 1) + " %)";
-    }
+// --x-dim at --dpi as whole pixels a module; a warning when that rounds the
+// module by more than 10 %.
+void takeXDimension(const PictureOptions& o, PictureInputs& inputs, std::string& warning) {
+    if (o.xDimMM <= 0)
+        return;
+    const double exact = o.xDimMM * o.dpi / kMillimetresPerInch;
+    const double rounded = std::nearbyint(exact);
+    if (rounded > kMaxModul)
+        usage("--x-dim", "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) + " dpi is " +
+                             fixed(exact, 2) + " pixels; a module is at most " + std::to_string(kMaxModul) +
+                             " pixels");
+    inputs.modul = std::max(1, static_cast<int>(rounded));
+    const double change = (inputs.modul - exact) / exact;
+    if (std::fabs(change) > 0.10)
+        warning = "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) + " dpi is " +
+                  fixed(exact, 2) + " pixels; drawn with " + std::to_string(inputs.modul) + " (" +
+                  fixed(inputs.modul * kMillimetresPerInch / o.dpi, 3) + " mm, " + (change > 0 ? "+" : "") +
+                  fixed(change * 100, 1) + " %)";
+}
+
+}  // namespace
+
+PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
+    PicturePlan plan;
+    PictureInputs& inputs = plan.inputs;
+    const Symbology symbology = checkedSymbology(o);
+    inputs.symbology = symbology;
+    inputs.heightMM = o.heightMM;
+    // Bars show their value unless told not to; a 2D symbol only when asked.
+    inputs.display = symbology.linear() ? !o.noText : o.text;
+    inputs.line1 = o.line1;
+    inputs.line2 = o.line2;
+    inputs.checksum = o.checksum;
+    inputs.angle = o.angle;
+    inputs.modul = o.modul.value_or(1);
+    inputs.fitToHeight = !symbology.linear() && !o.modul && o.xDimMM <= 0;
+    inputs.quietZone = o.quietZone;
+    plan.dpi = o.dpi;
+    inputs.matrixOptions = matrixOptionsOf(o, symbology);
+    plan.bmpDepth = o.bmp24 ? BmpDepth::TrueColour : BmpDepth::Smallest;
+    takeFonts(o, inputs);
+    takeColours(o, inputs);
+    takeXDimension(o, inputs, warning);
     return plan;
 }
 
