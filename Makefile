@@ -53,9 +53,13 @@ $(TEST_PATH): deps/test-tools.txt deps/debian-packages.txt scripts/test-tools.sh
 test-main: build $(TEST_PATH)
 	cd $(BUILD) && PATH=$(TEST_PATH) QT_QPA_PLATFORM=offscreen $(CTEST) --output-on-failure -j $(JOBS)
 
+# halvex-barcode keeps its GUI side to the end once it draws text, so the
+# run meets fontconfig's one-time set-up as the fuzzers do: their
+# suppression of it holds for every test (the end-to-end ones take their own).
 test-asan: build-asan $(TEST_PATH)
 	cd $(ASAN) && PATH=$(TEST_PATH) QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp:print_suppressions=0 \
 	    $(CTEST) --output-on-failure -j $(JOBS) -LE no-asan
 
 # halt_on_error: the first race ends the program with a report and a
