@@ -55,7 +55,7 @@ std::string gs1HumanReadable(const std::vector<Gs1Element>& elements);
 std::string gs1Transmitted(const std::vector<Gs1Element>& elements);
 
 // True when fields of `ai` have a predefined length, so that no separator
-// follows them (GS1 General Specifications, figure 7.8.5-2: the AIs that
+// follows them (the GS1 standard, figure 7.8.5-2: the AIs that
 // begin 00 to 04, 11 to 20, 31 to 36 and 41).
 bool gs1HasPredefinedLength(std::string_view ai);
 

@@ -233,7 +233,7 @@ MatrixInput matrixInput(MatrixSymbology symbology, std::string_view value) {
     MatrixInput input;
     input.elements = parseGs1(value);
     input.text = gs1Bracketed(input.elements);
-    // GS1 General Specifications 5.4.1: a GS1-128 symbol holds at most 48
+    // The GS1 standard, section 5.4.1: a GS1-128 symbol holds at most 48
     // data characters, AIs included, separators not; libzint takes more.
     if (family == MatrixFamily::Linear) {
         const std::string transmitted = gs1Transmitted(input.elements);

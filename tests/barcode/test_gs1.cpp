@@ -46,7 +46,7 @@ std::string messageOf(const std::string& text) {
 
 // Valid element strings, in both forms.  `sent` is what GS1's rules make a
 // scanner send: a separator after every field without a predefined length
-// (GS1 General Specifications figure 7.8.5-2) unless it is the last.
+// (the GS1 standard, figure 7.8.5-2) unless it is the last.
 TEST(Gs1, ValidDataReadsAsTheElementString) {
     struct Case {
         const char* text;
@@ -158,7 +158,7 @@ TEST(Gs1, FaultsNameTheAiAndTheFault) {
 }
 
 // The GS1 symbologies refuse faulty data with the same message, and
-// GS1-128 more than its 48 data characters (GS1 General Specifications
+// GS1-128 more than its 48 data characters (the GS1 standard, section
 // 5.4.1), which libzint would take.
 TEST(Gs1, SymbologiesRefuseFaultyData) {
     struct Case {

@@ -70,7 +70,7 @@ TEST(MatrixPicture, EverySymbologyReadsBackFromItsPicture) {
         {S::Aztec, "Halvex Barcode 1.0", {}, "ASCII"},
         {S::Aztec, kLatin1, {}, "Latin-1 bytes"},
         {S::Aztec, repeated(1914, 'a'), {}, "ISO/IEC 24778 table 1: 32 layers at 23% hold 1914 bytes"},
-        {S::GS1_128, "(01)09501101530003(17)250101(10)ABC123", {}, "GS1 General Specifications example"},
+        {S::GS1_128, "(01)09501101530003(17)250101(10)ABC123", {}, "the GS1 standard's example"},
         {S::GS1DataMatrix, "(01)09501101530003(10)AB-12(21)S/N-1", {}, "a separator after (10)"},
         {S::GS1QRCode, "[8005]123456[10]A1", {}, "the bracket form; 8005 needs a separator"},
     };
