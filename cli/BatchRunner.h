@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "AtomicFile.h"
 #include "BatchProgress.h"
 #include "CsvReader.h"
 #include "MemoryBudget.h"
@@ -70,6 +71,8 @@ private:
     // Large pictures wait for one another here: a few of the largest at
     // once, whatever --jobs is; small ones never wait.
     MemoryBudget m_memory{512LL << 20};
+    // The output folders, found once and held open for the run.
+    FolderCache m_folders;
 };
 
 // Runs `batch` on `jobs` threads (the calling one included) until the input

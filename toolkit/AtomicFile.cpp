@@ -6,10 +6,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 #include "AtomicFileTestHook.h"
@@ -91,6 +93,13 @@ void flushFolder(const Destination& to) {
     }
 }
 
+// An anonymous file is given its name through /proc; without it, the named
+// way.  /proc does not come and go while the program runs.
+bool procMounted() {
+    static const bool mounted = ::access("/proc/self/fd", X_OK) == 0;
+    return mounted;
+}
+
 // ---- the ways of putting the bytes in place -------------------------------
 
 // The folder refuses a new name to the caller (its permissions, a sticky
@@ -159,8 +168,7 @@ Outcome renameOver(const Destination& to, const std::string& requested, MakeName
 // anonymous files.
 std::optional<Outcome> writeAnonymous(const Destination& to, const std::string& requested,
                                       std::string_view bytes, Durability durability) {
-    // The file is named through /proc; without it, the named way.
-    if (::access("/proc/self/fd", X_OK) != 0)
+    if (!procMounted())
         return std::nullopt;
     FileDescriptor file(::openat(to.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!file.valid()) {
@@ -271,8 +279,8 @@ void writeInPlace(const Destination& to, const std::string& requested, std::stri
         fail(requested, errno);
 }
 
-void writeWhole(const std::string& requested, std::string_view bytes, Durability durability) {
-    const Destination to = resolve(requested);
+void writeTo(const Destination& to, const std::string& requested, std::string_view bytes,
+             Durability durability) {
     checkExisting(to, requested);
     removeAbandonedTemporaries(to, durability);
     // A file with more than one name is one file under each: replacing it
@@ -291,7 +299,135 @@ void writeWhole(const std::string& requested, std::string_view bytes, Durability
         flushFolder(to);
 }
 
+void writeWhole(const std::string& requested, std::string_view bytes, Durability durability) {
+    writeTo(resolve(requested), requested, bytes, durability);
+}
+
+// ---- a run of files into a few folders -------------------------------------
+
+enum class NewFile { Written, NameTaken, NotThisWay };
+
+// A new file under a free name in a folder held open: an anonymous file,
+// its bytes, its name.  The name is made only if it is free, so nothing
+// there (a link, another file) is ever written through.  Anything but
+// Written has left the folder as it was, for the whole way to deal with.
+NewFile writeNewFile(const FileDescriptor& folder, const std::string& name, const std::string& requested,
+                     std::string_view bytes) {
+    FileDescriptor file(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!file.valid())
+        return NewFile::NotThisWay;
+    if (!writeAll(file.get(), bytes))
+        fail(requested, errno);  // the anonymous file goes with its descriptor
+    const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+    if (::linkat(AT_FDCWD, self.c_str(), folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return errno == EEXIST ? NewFile::NameTaken : NewFile::NotThisWay;
+    if (!file.close())
+        fail(requested, errno);
+    return NewFile::Written;
+}
+
+// At most this many folders are held open: a run that spreads its files
+// over more writes the others the whole way.
+constexpr std::size_t MaxFoldersHeld = 64;
+
 }  // namespace
+
+struct FolderCache::Folders {
+    struct Held {
+        FileDescriptor folder;  // O_PATH
+        dev_t device = 0;
+        ino_t inode = 0;
+        // The last file written here had a name already: a run over an
+        // earlier run's files goes the whole way rather than try first.
+        std::atomic<bool> namesTaken{false};
+    };
+
+    std::shared_ptr<Held> find(const std::string& folderPart) {
+        const std::lock_guard lock(mutex);
+        const auto it = held.find(folderPart);
+        return it == held.end() ? nullptr : it->second;
+    }
+
+    // Holds the folder `to` is in for the paths whose folder part is
+    // `folderPart`, unless the name was a link that led elsewhere.
+    void keep(const std::string& folderPart, const Destination& to, bool namesTaken) {
+        if (to.nameWasLink)
+            return;
+        const std::lock_guard lock(mutex);
+        std::shared_ptr<Held>& slot = held[folderPart];
+        if (slot && slot->device == to.folderInfo.st_dev && slot->inode == to.folderInfo.st_ino) {
+            slot->namesTaken.store(namesTaken, std::memory_order_relaxed);
+            return;
+        }
+        if (!slot && held.size() > MaxFoldersHeld) {
+            held.erase(folderPart);
+            return;
+        }
+        FileDescriptor again(::openat(to.folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!again.valid()) {
+            held.erase(folderPart);
+            return;
+        }
+        auto fresh = std::make_shared<Held>();
+        fresh->folder = std::move(again);
+        fresh->device = to.folderInfo.st_dev;
+        fresh->inode = to.folderInfo.st_ino;
+        fresh->namesTaken.store(namesTaken, std::memory_order_relaxed);
+        slot = std::move(fresh);
+    }
+
+    std::mutex mutex;
+    // By the folder part of the paths written ("" for the working folder,
+    // "out/" for out/1.png).
+    std::unordered_map<std::string, std::shared_ptr<Held>> held;
+};
+
+FolderCache::FolderCache() : m_folders(std::make_unique<Folders>()) {}
+FolderCache::~FolderCache() = default;
+
+namespace {
+
+// "out/" and "1.png" of out/1.png; whether the name can be a file's.
+struct PathParts {
+    std::string folder;
+    std::string name;
+    bool plainName;
+};
+
+PathParts partsOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    PathParts parts;
+    parts.folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    parts.name = path.substr(parts.folder.size());
+    parts.plainName = !parts.name.empty() && parts.name != "." && parts.name != "..";
+    return parts;
+}
+
+}  // namespace
+
+void holdFolderOf(FolderCache& cache, const std::string& path) {
+    const PathParts parts = partsOfPath(path);
+    cache.m_folders->keep(parts.folder, resolve(path), false);
+}
+
+void replaceFile(const std::string& path, std::string_view bytes, FolderCache& cache) {
+    const auto [folderPart, name, plainName] = partsOfPath(path);
+    FolderCache::Folders& folders = *cache.m_folders;
+    if (plainName && anonymousFilesEnabled.load() && procMounted()) {
+        if (const auto held = folders.find(folderPart);
+            held && !held->namesTaken.load(std::memory_order_relaxed)) {
+            switch (writeNewFile(held->folder, name, path, bytes)) {
+            case NewFile::Written: return;
+            case NewFile::NameTaken: held->namesTaken.store(true, std::memory_order_relaxed); break;
+            case NewFile::NotThisWay: break;
+            }
+        }
+    }
+    const Destination to = resolve(path);
+    if (plainName)
+        folders.keep(folderPart, to, to.exists);
+    writeTo(to, path, bytes, Durability::Unflushed);
+}
 
 void setWriteProgressHook(WriteProgressHook hook) {
     progressHook.store(hook);

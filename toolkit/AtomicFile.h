@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,3 +64,29 @@ enum class Durability { Flushed, Unflushed };
 // FileWriteError.
 void replaceFile(const std::string& path, std::string_view bytes,
                  Durability durability = Durability::Flushed);
+
+// The folders a run of many files (a batch) writes into, each found as
+// replaceFile finds it, once, and then held open for the run: a later new
+// file there is made with no more calls than its bytes take (an anonymous
+// file, its bytes, its name).  A name that is taken goes the whole way of
+// replaceFile.  The run writes into the folders it began in: a folder moved
+// away meanwhile keeps its files, and a link put in its place is never
+// followed; a folder removed is looked up again.  Safe to share between
+// threads.
+class FolderCache {
+public:
+    FolderCache();
+    ~FolderCache();
+    FolderCache(const FolderCache&) = delete;
+    FolderCache& operator=(const FolderCache&) = delete;
+
+    struct Folders;
+
+private:
+    friend void replaceFile(const std::string& path, std::string_view bytes, FolderCache& folders);
+    friend void holdFolderOf(FolderCache& folders, const std::string& path);
+    std::unique_ptr<Folders> m_folders;
+};
+
+// replaceFile for a run of files, unflushed (as Durability::Unflushed).
+void replaceFile(const std::string& path, std::string_view bytes, FolderCache& folders);

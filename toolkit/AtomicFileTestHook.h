@@ -2,6 +2,9 @@
 // For tests only: seams into the writers of AtomicFile.h.
 
 #include <cstddef>
+#include <string>
+
+class FolderCache;
 
 // A function called each time a writer has written another piece of a
 // file's bytes, so that a test can stop the writer in the middle of a write
@@ -15,3 +18,8 @@ void setWriteProgressHook(WriteProgressHook hook);
 // anonymous files (a named temporary beside the file), so that it can be
 // tested on one that has them.
 void setAnonymousFilesEnabled(bool enabled);
+
+// Holds the folder `path` leads to in `folders`, as a run's earlier file
+// there would have, so that the next write there tries the short way first.
+// Throws FileWriteError where the folder cannot be found.
+void holdFolderOf(FolderCache& folders, const std::string& path);

@@ -114,6 +114,7 @@ Destination resolve(const std::string& requested) {
         fail(requested, errno);
     std::string shown = absolute ? "/" : "";
     bool throughLink = false;
+    bool nameWasLink = false;
     int links = 0;
     while (!rest.empty()) {
         const std::string part = std::move(rest.front());
@@ -127,7 +128,7 @@ Destination resolve(const std::string& requested) {
         FileDescriptor node(::openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!node.valid()) {
             if (errno == ENOENT && last)
-                return {std::move(folder), folderInfo, part, partShown, false, {}, throughLink};
+                return {std::move(folder), folderInfo, part, partShown, false, {}, throughLink, nameWasLink};
             fail(requested, errno);
         }
         struct stat info {};
@@ -154,12 +155,13 @@ Destination resolve(const std::string& requested) {
                 shown.assign(1, '/');  // not = "/": GCC 12 warns falsely there (-Wrestrict)
             }
             throughLink = true;
+            nameWasLink = nameWasLink || last;
             if (rest.empty())  // a link to "/"
                 fail(requested, EISDIR);
             continue;
         }
         if (last)
-            return {std::move(folder), folderInfo, part, partShown, true, info, throughLink};
+            return {std::move(folder), folderInfo, part, partShown, true, info, throughLink, nameWasLink};
         if (!S_ISDIR(info.st_mode))
             fail(requested, ENOTDIR);
         folder = std::move(node);

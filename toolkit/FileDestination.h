@@ -51,6 +51,8 @@ struct Destination {
     bool exists = false;
     struct stat info {};  // of the name itself, not following a link
     bool throughLink = false;
+    // The name itself was a link, followed out of the folder its path names.
+    bool nameWasLink = false;
 };
 
 // Throws FileWriteError for `path` with `reason`, or with errno's text.

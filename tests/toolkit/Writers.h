@@ -3,7 +3,8 @@
 // rule about files is checked for every one of them: the settings and
 // language files (writeFileAtomically), a picture saved from the window or
 // by `render` (replaceFile, flushed) and a picture of a batch (unflushed),
-// each also as on a file system without anonymous files.
+// each also as on a file system without anonymous files, and a picture of a
+// batch that has written into the folder before (its folder held open).
 
 #include <sys/stat.h>
 
@@ -59,6 +60,24 @@ inline std::optional<std::string> batchPicture(const std::filesystem::path& path
     return std::nullopt;
 }
 
+// As a batch's later file: its folder held from an earlier one, so that
+// the short way for a new name is tried first.
+inline std::optional<std::string> batchPictureInAHeldFolder(const std::filesystem::path& path,
+                                                            const std::string& bytes) {
+    FolderCache folders;
+    try {
+        holdFolderOf(folders, path.string());
+    } catch (const FileWriteError&) {
+        // No folder to hold: the write itself says why.
+    }
+    try {
+        replaceFile(path.string(), bytes, folders);
+    } catch (const FileWriteError& e) {
+        return e.reason();
+    }
+    return std::nullopt;
+}
+
 }  // namespace writers
 
 inline const std::vector<Writer>& allWriters() {
@@ -66,6 +85,7 @@ inline const std::vector<Writer>& allWriters() {
         {"settings and language file", writers::settingsOrLanguageFile},
         {"picture, flushed", writers::picture},
         {"picture of a batch, unflushed", writers::batchPicture},
+        {"picture of a batch, its folder held open", writers::batchPictureInAHeldFolder},
         {"settings and language file, named temporary", writers::settingsOrLanguageFile, true},
         {"picture, flushed, named temporary", writers::picture, true},
         {"picture of a batch, unflushed, named temporary", writers::batchPicture, true},

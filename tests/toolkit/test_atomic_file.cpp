@@ -319,6 +319,78 @@ TEST(AtomicFile, RemovesOnlyTemporariesThatAKilledWriterOfOursLeft) {
     }
 }
 
+// A batch's run of files: the folder is found once and held.
+TEST(AtomicFileRun, EveryFileOfARunIsRightWhateverItsNameHeld) {
+    TempDir dir;
+    fs::create_directory(dir / "out");
+    writeFile(dir / "out" / "7.png", "an earlier run's picture");
+    fs::permissions(dir / "out" / "7.png", fs::perms(0640));
+    writeFile(dir / "elsewhere.png", "the link's target");
+    fs::create_symlink(dir / "elsewhere.png", dir / "out" / "9.png");
+    FolderCache folders;
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_THROW(replaceFile((dir / "out" / (std::to_string(i) + ".png")).string(),
+                                    "picture " + std::to_string(i), folders));
+    }
+    for (int i = 1; i <= 12; ++i) {
+        if (i != 9) {
+            EXPECT_EQ(readFile(dir / "out" / (std::to_string(i) + ".png")), "picture " + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(modeOf(dir / "out" / "7.png"), 0640u) << "a replaced file keeps its mode";
+    EXPECT_TRUE(fs::is_symlink(dir / "out" / "9.png")) << "the caller's own link is written through";
+    EXPECT_EQ(readFile(dir / "elsewhere.png"), "picture 9");
+    EXPECT_EQ(folderEntries(dir / "out").size(), 12u) << "no temporary left";
+}
+
+TEST(AtomicFileRun, AFolderRemovedAndMadeAgainGetsTheRestOfTheRun) {
+    TempDir dir;
+    fs::create_directory(dir / "out");
+    FolderCache folders;
+    replaceFile((dir / "out" / "1.png").string(), "one", folders);
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    replaceFile((dir / "out" / "2.png").string(), "two", folders);
+    replaceFile((dir / "out" / "3.png").string(), "three", folders);
+    EXPECT_EQ(folderEntries(dir / "out"), (std::vector<std::string>{"2.png", "3.png"}));
+    EXPECT_EQ(readFile(dir / "out" / "3.png"), "three");
+}
+
+TEST(AtomicFileRun, ARunKeepsToItsFolderWhenALinkTakesTheFoldersName) {
+    // The folder moved away and its name made a link to another one: the
+    // run goes on where it began, and writes nothing through the link.
+    TempDir dir;
+    fs::create_directory(dir / "out");
+    fs::create_directory(dir / "other");
+    FolderCache folders;
+    replaceFile((dir / "out" / "1.png").string(), "one", folders);
+    fs::rename(dir / "out", dir / "moved");
+    fs::create_directory_symlink(dir / "other", dir / "out");
+    replaceFile((dir / "out" / "2.png").string(), "two", folders);
+    EXPECT_EQ(folderEntries(dir / "moved"), (std::vector<std::string>{"1.png", "2.png"}));
+    EXPECT_TRUE(folderEntries(dir / "other").empty());
+}
+
+TEST(AtomicFileRun, FoldersOfTheRunAreTakenByTheirOwnNames) {
+    // Files in several folders, the working folder among them, interleaved:
+    // each goes where its own name leads.
+    TempDir dir;
+    fs::create_directory(dir / "a");
+    fs::create_directory(dir / "b");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    FolderCache folders;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = std::to_string(i) + ".png";
+        replaceFile((i % 3 == 0 ? "a/" : i % 3 == 1 ? "b/" : "") + name, name, folders);
+    }
+    fs::current_path(before);
+    EXPECT_EQ(folderEntries(dir / "a"), (std::vector<std::string>{"0.png", "3.png"}));
+    EXPECT_EQ(folderEntries(dir / "b"), (std::vector<std::string>{"1.png", "4.png"}));
+    EXPECT_EQ(readFile(dir / "5.png"), "5.png");
+}
+
 TEST(ReadFileBounded, TellsMissingFromUnreadableAndStopsAtTheBound) {
     TempDir dir;
     EXPECT_EQ(readFileBounded(dir / "none", 10).status, FileReadResult::Status::Missing);
