@@ -15,6 +15,7 @@
 #include "Rendering.h"
 #include "SvgWriter.h"
 #include "Symbology.h"
+#include "TwoColourPainting.h"
 
 namespace {
 
@@ -350,8 +351,19 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeas
     case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
     default: break;
     }
-    QImage picture = renderImage(composed.drawing, &fonts);
     const int dotsPerMetre = static_cast<int>(std::nearbyint(plan.dpi / 0.0254));
+    // A 1-bit file's bits painted straight from the drawing, when they can be.
+    const bool png = format == OutputFormat::Png;
+    if (png || (format == OutputFormat::Bmp && plan.bmpDepth == BmpDepth::Smallest)) {
+        const int width = composed.drawing.width;
+        if (auto pixels =
+                paintTwoColours(composed.drawing, png ? pngRowLayout(width) : bmpRowLayout(width), fonts)) {
+            const PackedPicture packed{width, composed.drawing.height, dotsPerMetre, dotsPerMetre,
+                                       std::move(*pixels)};
+            return png ? encodeTwoColourPng(packed, kPngCompression) : encodeTwoColourBmp(packed);
+        }
+    }
+    QImage picture = renderImage(composed.drawing, &fonts);
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
     switch (format) {

@@ -28,8 +28,8 @@ std::uint32_t paddedRow(std::uint64_t bytes) {
 
 // BITMAPFILEHEADER and BITMAPINFOHEADER (bottom-up rows, no compression)
 // into the first `headerBytes` of `out`, which holds the whole file.
-void putHeaders(std::string& out, const QImage& image, unsigned bits, std::uint32_t headerBytes,
-                std::uint32_t paletteSize) {
+void putHeaders(std::string& out, int width, int height, int dotsPerMeterX, int dotsPerMeterY, unsigned bits,
+                std::uint32_t headerBytes, std::uint32_t paletteSize) {
     char* at = out.data();
     *at++ = 'B';
     *at++ = 'M';
@@ -37,14 +37,14 @@ void putHeaders(std::string& out, const QImage& image, unsigned bits, std::uint3
     putLE32(at, 0);
     putLE32(at, headerBytes);
     putLE32(at, kInfoHeaderBytes);
-    putLE32(at, static_cast<std::uint32_t>(image.width()));
-    putLE32(at, static_cast<std::uint32_t>(image.height()));
+    putLE32(at, static_cast<std::uint32_t>(width));
+    putLE32(at, static_cast<std::uint32_t>(height));
     putLE16(at, 1);
     putLE16(at, bits);
     putLE32(at, 0);
     putLE32(at, static_cast<std::uint32_t>(out.size() - headerBytes));
-    putLE32(at, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterX())));
-    putLE32(at, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterY())));
+    putLE32(at, static_cast<std::uint32_t>(std::max(0, dotsPerMeterX)));
+    putLE32(at, static_cast<std::uint32_t>(std::max(0, dotsPerMeterY)));
     putLE32(at, paletteSize);
     putLE32(at, 0);
 }
@@ -57,7 +57,7 @@ std::string trueColourBmp(const QImage& image) {
     const std::uint32_t rowBytes = paddedRow(std::uint64_t{3} * static_cast<std::uint32_t>(width));
     constexpr std::uint32_t headerBytes = kFileHeaderBytes + kInfoHeaderBytes;
     std::string out(headerBytes + std::size_t{rowBytes} * static_cast<std::size_t>(height), '\0');
-    putHeaders(out, rgb, 24, headerBytes, 0);
+    putHeaders(out, width, height, rgb.dotsPerMeterX(), rgb.dotsPerMeterY(), 24, headerBytes, 0);
     char* row = out.data() + headerBytes;
     for (int y = height - 1; y >= 0; --y, row += rowBytes) {
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
@@ -78,20 +78,17 @@ std::string trueColourBmp(const QImage& image) {
 
 }  // namespace
 
-std::string encodeBmp(const QImage& image, BmpDepth depth) {
-    requireImage(image);
-    if (depth == BmpDepth::TrueColour)
-        return trueColourBmp(image);
-    const QImage rgb =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+RowLayout bmpRowLayout(int width) {
+    return RowLayout{paddedRow(packedRowBytes(width)), 0, true};
+}
+
+std::string encodeTwoColourBmp(const PackedPicture& picture) {
     constexpr std::uint32_t paletteBytes = 2 * 4;
     constexpr std::uint32_t headerBytes = kFileHeaderBytes + kInfoHeaderBytes + paletteBytes;
-    const RowLayout layout{paddedRow(packedRowBytes(rgb.width())), 0, true};
-    TwoColours pixels;
-    if (!packTwoColours(rgb, layout, pixels))
-        return trueColourBmp(rgb);
+    const TwoColours& pixels = picture.pixels;
     std::string out(headerBytes + pixels.rows.size(), '\0');
-    putHeaders(out, rgb, 1, headerBytes, 2);
+    putHeaders(out, picture.width, picture.height, picture.dotsPerMeterX, picture.dotsPerMeterY, 1,
+               headerBytes, 2);
     char* palette = out.data() + kFileHeaderBytes + kInfoHeaderBytes;
     for (QRgb c : {pixels.first, pixels.second}) {  // blue, green, red, 0
         *palette++ = static_cast<char>(qBlue(c));
@@ -101,6 +98,18 @@ std::string encodeBmp(const QImage& image, BmpDepth depth) {
     }
     std::memcpy(out.data() + headerBytes, pixels.rows.data(), pixels.rows.size());
     return out;
+}
+
+std::string encodeBmp(const QImage& image, BmpDepth depth) {
+    requireImage(image);
+    if (depth == BmpDepth::TrueColour)
+        return trueColourBmp(image);
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    PackedPicture packed{rgb.width(), rgb.height(), rgb.dotsPerMeterX(), rgb.dotsPerMeterY(), {}};
+    if (!packTwoColours(rgb, bmpRowLayout(rgb.width()), packed.pixels))
+        return trueColourBmp(rgb);
+    return encodeTwoColourBmp(packed);
 }
 
 void writeBmp(const QImage& image, const std::string& path, Durability durability) {

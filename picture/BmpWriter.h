@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PictureFile.h"
+#include "TwoColourRows.h"
 
 enum class BmpDepth {
     TrueColour,  // 24 bits a pixel, whatever the picture holds
@@ -14,6 +15,11 @@ enum class BmpDepth {
 
 // The whole file's bytes; a null image throws std::invalid_argument.
 std::string encodeBmp(const QImage& image, BmpDepth depth = BmpDepth::TrueColour);
+
+// The rows of a 1-bit BMP: bottom up, each padded to four bytes.
+RowLayout bmpRowLayout(int width);
+// A picture packed in bmpRowLayout, as encodeBmp writes it at BmpDepth::Smallest.
+std::string encodeTwoColourBmp(const PackedPicture& picture);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.
 void writeBmp(const QImage& image, const std::string& path, Durability durability = Durability::Flushed);

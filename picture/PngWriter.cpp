@@ -67,11 +67,19 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
     putBE32(out, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
 }
 
+}  // namespace
+
+RowLayout pngRowLayout(int width) {
+    // Each row preceded by its filter byte, 0 (none).
+    return RowLayout{packedRowBytes(width) + 1, 1, false};
+}
+
 // A 1-bit indexed PNG (ISO/IEC 15948): IHDR, PLTE, pHYs, one IDAT, IEND.
-std::string twoColourPng(const QImage& image, const TwoColours& pixels, int compression) {
+std::string encodeTwoColourPng(const PackedPicture& picture, int compression) {
+    const TwoColours& pixels = picture.pixels;
     std::string header;
-    putBE32(header, static_cast<std::uint32_t>(image.width()));
-    putBE32(header, static_cast<std::uint32_t>(image.height()));
+    putBE32(header, static_cast<std::uint32_t>(picture.width));
+    putBE32(header, static_cast<std::uint32_t>(picture.height));
     header += std::string("\x01\x03\x00\x00\x00", 5);  // depth 1, palette, deflate, filter 0, no interlace
     std::string palette;
     for (QRgb c : {pixels.first, pixels.second}) {
@@ -80,10 +88,10 @@ std::string twoColourPng(const QImage& image, const TwoColours& pixels, int comp
         palette.push_back(static_cast<char>(qBlue(c)));
     }
     std::string density;
-    putBE32(density, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterX())));
-    putBE32(density, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterY())));
+    putBE32(density, static_cast<std::uint32_t>(std::max(0, picture.dotsPerMeterX)));
+    putBE32(density, static_cast<std::uint32_t>(std::max(0, picture.dotsPerMeterY)));
     density.push_back('\x01');  // per metre
-    const std::size_t rowStride = packedRowBytes(image.width()) + 1;
+    const std::size_t rowStride = pngRowLayout(picture.width).stride;
     const std::string packed =
         compression == 1
             ? deflateRows(pixels.rows, rowStride)
@@ -92,24 +100,20 @@ std::string twoColourPng(const QImage& image, const TwoColours& pixels, int comp
     std::string out("\x89PNG\r\n\x1a\n", 8);
     putChunk(out, "IHDR", header);
     putChunk(out, "PLTE", palette);
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
+    if (picture.dotsPerMeterX > 0 && picture.dotsPerMeterY > 0)
         putChunk(out, "pHYs", density);
     putChunk(out, "IDAT", packed);
     putChunk(out, "IEND", {});
     return out;
 }
 
-}  // namespace
-
 std::string encodePng(const QImage& image, int compression) {
     requireImage(image);
     const QImage rgb =
         image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    TwoColours pixels;
-    // Each row preceded by its filter byte, 0 (none).
-    const RowLayout layout{packedRowBytes(rgb.width()) + 1, 1, false};
-    if (packTwoColours(rgb, layout, pixels))
-        return twoColourPng(rgb, pixels, compression);
+    PackedPicture packed{rgb.width(), rgb.height(), rgb.dotsPerMeterX(), rgb.dotsPerMeterY(), {}};
+    if (packTwoColours(rgb, pngRowLayout(rgb.width()), packed.pixels))
+        return encodeTwoColourPng(packed, compression);
     const QImage& source = image;
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PictureFile.h"
+#include "TwoColourRows.h"
 
 // zlib level 0 to 9; -1 is zlib's default.  A picture of at most two colours
 // is written as a 1-bit indexed PNG (the same pixels in a fraction of the
@@ -12,6 +13,11 @@
 // bars; the other levels use zlib.  The whole file's bytes; a null image
 // throws std::invalid_argument.
 std::string encodePng(const QImage& image, int compression = -1);
+
+// The rows of a 1-bit PNG: each after its filter byte.
+RowLayout pngRowLayout(int width);
+// A picture packed in pngRowLayout, as encodePng writes it.
+std::string encodeTwoColourPng(const PackedPicture& picture, int compression = -1);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.
 void writePng(const QImage& image, const std::string& path, int compression = -1,

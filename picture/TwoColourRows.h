@@ -27,6 +27,15 @@ inline std::size_t packedRowBytes(int width) {
     return (static_cast<std::size_t>(width) + 7) / 8;
 }
 
+// A picture packed one bit a pixel, with what its file's header says of it.
+struct PackedPicture {
+    int width = 0;
+    int height = 0;
+    int dotsPerMeterX = 0;
+    int dotsPerMeterY = 0;
+    TwoColours pixels;
+};
+
 // Packs `rgb` (Format_RGB32) into out.rows in `layout`, the bytes around
 // the pixels zero; false when the picture holds more than two colours.
 bool packTwoColours(const QImage& rgb, const RowLayout& layout, TwoColours& out);
