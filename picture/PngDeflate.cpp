@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstring>
 
-#include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -116,6 +118,57 @@ std::size_t matchLength(const unsigned char* data, std::size_t at, std::size_t s
     return n;
 }
 
+// Adler-32 (RFC 1950) of `size` bytes.  zlib's own goes a byte at a time;
+// a picture's rows are summed here sixteen bytes a step.
+std::uint32_t adler32Of(const unsigned char* data, std::size_t size) {
+    constexpr std::uint32_t kBase = 65521;
+    // The most bytes whose sums cannot overflow 32 bits before the modulo.
+    constexpr std::size_t kMaxRun = 5552;
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    while (size > 0) {
+        std::size_t n = std::min(size, kMaxRun);
+        size -= n;
+#if defined(__SSE2__)
+        const std::size_t chunks = n / 16;
+        if (chunks > 0) {
+            // For each chunk: a gains its bytes; b gains 16 a (as a stood
+            // before it) and its bytes weighted 16 down to 1.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i weightsHigh = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+            const __m128i weightsLow = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+            __m128i sums = zero;      // the bytes so far, in two 64-bit lanes
+            __m128i before = zero;    // the sums before each chunk, added up
+            __m128i weighted = zero;  // the weighted bytes, four 32-bit lanes
+            for (std::size_t c = 0; c < chunks; ++c, data += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+                before = _mm_add_epi64(before, sums);
+                sums = _mm_add_epi64(sums, _mm_sad_epu8(v, zero));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsHigh));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsLow));
+            }
+            alignas(16) std::uint64_t s[2], p[2];
+            alignas(16) std::uint32_t w[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(s), sums);
+            _mm_store_si128(reinterpret_cast<__m128i*>(p), before);
+            _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+            const std::uint64_t newB =
+                b + 16ull * chunks * a + 16ull * (p[0] + p[1]) + (std::uint64_t{w[0]} + w[1] + w[2] + w[3]);
+            a = static_cast<std::uint32_t>((a + s[0] + s[1]) % kBase);
+            b = static_cast<std::uint32_t>(newB % kBase);
+            n -= chunks * 16;
+        }
+#endif
+        for (; n > 0; --n) {
+            a += *data++;
+            b += a;
+        }
+        a %= kBase;
+        b %= kBase;
+    }
+    return (b << 16) | a;
+}
+
 }  // namespace
 
 std::string deflateRows(const std::string& bytes, std::size_t rowStride) {
@@ -154,6 +207,6 @@ std::string deflateRows(const std::string& bytes, std::size_t rowStride) {
     }
     putFixedSymbol(bits, 256);  // end of block
     bits.flush();
-    putBE32(out, static_cast<std::uint32_t>(adler32(1, data, static_cast<uInt>(size))));
+    putBE32(out, adler32Of(data, size));
     return out;
 }
