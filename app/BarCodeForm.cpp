@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -203,9 +204,9 @@ void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPictur
     m_scanCheck = checkScan(image->Picture(), subject);
     std::string said = describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); });
     if (composed.layout.line1Cut)
-        said += " " + FormText(Line1CutKey);
+        said.append(" ").append(FormText(Line1CutKey));
     if (composed.layout.line2Cut)
-        said += " " + FormText(Line2CutKey);
+        said.append(" ").append(FormText(Line2CutKey));
     const QString line = fromBytes(said);
     scanResult->setText(line);
     scanResult->setToolTip(line);
@@ -263,6 +264,15 @@ void TBarCodeForm::exitButtonClick() {
 void TBarCodeForm::showEvent(QShowEvent* event) {
     FormShow();
     TLForm::showEvent(event);
+}
+
+// The window's first frame is drawn: now the buttons' icons.
+void TBarCodeForm::paintEvent(QPaintEvent* event) {
+    TLForm::paintEvent(event);
+    if (!m_pendingIcons.empty() && !m_iconsRequested) {
+        m_iconsRequested = true;
+        QTimer::singleShot(0, this, &TBarCodeForm::loadButtonIcons);
+    }
 }
 
 void TBarCodeForm::FormShow() {}

@@ -11,7 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QStyle>
+
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "Barcode.h"
 #include "Composition.h"
@@ -117,6 +121,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Escape closes the window like its close box.
     void reject() override;
@@ -131,8 +136,15 @@ private:
     void wireControls();
     QLabel* addLabel(const char* name, const char* text, int left, int top, int width, int height,
                      const QFont& font, Qt::Alignment alignment);
+    // A button's icon: the desktop theme's by name, else the style's.
+    struct ButtonIcon {
+        const char* themeName;
+        QStyle::StandardPixmap fallback;
+    };
     QPushButton* addButton(const char* name, const char* text, int left, int top, int width, int height,
-                           const QFont& font, const QIcon& icon);
+                           const QFont& font, ButtonIcon icon);
+    // The buttons' icons, once the window is on screen (see addButton).
+    void loadButtonIcons();
     QLineEdit* addEdit(const char* name, const char* text, int left, int top, int width, int height,
                        const QFont& font);
     void FormShow();
@@ -158,4 +170,7 @@ private:
     Symbology m_symbology = bcCodeEAN13;
     // The last successful preview's drawing, which printing replays as shapes.
     DisplayList m_drawing;
+    // Buttons whose icons are still to be loaded.
+    std::vector<std::pair<QPushButton*, ButtonIcon>> m_pendingIcons;
+    bool m_iconsRequested = false;
 };

@@ -4,6 +4,7 @@
 #include "BarCodeForm.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QStyle>
 
 #include "BarcodeTypes.h"
@@ -19,8 +20,15 @@ Widget* placed(Widget* widget, int left, int top, int width, int height, const Q
     return widget;
 }
 
-QIcon buttonIcon(const QStyle* style, const char* themeName, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(themeName), style->standardIcon(fallback));
+// An icon of nothing, the size of the buttons' icons: holds their room
+// until the real icons come.
+const QIcon& blankIcon() {
+    static const QIcon blank = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        return QIcon(pixmap);
+    }();
+    return blank;
 }
 
 }  // namespace
@@ -47,11 +55,15 @@ QLabel* TBarCodeForm::addLabel(const char* name, const char* text, int left, int
     return l;
 }
 
+// The first icon from the theme or the style sets up the desktop's icon
+// theme and loads Qt's image readers, a fifth of the window's start: the
+// buttons hold a blank icon until the window is on screen.
 QPushButton* TBarCodeForm::addButton(const char* name, const char* text, int left, int top, int width,
-                                     int height, const QFont& font, const QIcon& icon) {
+                                     int height, const QFont& font, ButtonIcon icon) {
     QPushButton* b = placed(addComponent<QPushButton>(name, QString::fromLatin1(text), this), left, top,
                             width, height, font);
-    b->setIcon(icon);
+    b->setIcon(blankIcon());
+    m_pendingIcons.emplace_back(b, icon);
     b->setIconSize(QSize(16, 16));
     // Enter presses the focused button only (see keyPressEvent).
     b->setAutoDefault(false);
@@ -91,7 +103,7 @@ void TBarCodeForm::buildInputs() {
     display->setChecked(true);
     Label7 = label("Label7", "Barcode Value:", 15, 138, 120, 21, gothic, right);
     value = edit("value", "12345678", 136, 139, 161, 28, sans);
-    const QIcon fontIcon = buttonIcon(style(), "preferences-desktop-font", QStyle::SP_FileDialogDetailedView);
+    const ButtonIcon fontIcon{"preferences-desktop-font", QStyle::SP_FileDialogDetailedView};
     fontButton = button("fontButton", "Change &Font", 296, 138, 129, 31, sans, fontIcon);
     Label1 = label("Label1", "Line One:", 15, 179, 120, 20, gothic, right);
     line1 = edit("line1", "", 136, 176, 161, 28, sans);
@@ -124,23 +136,30 @@ void TBarCodeForm::buildPictureArea() {
 // The command buttons along the bottom and beside the picture.
 void TBarCodeForm::buildButtons() {
     const QFont times = designFont("Times New Roman", 16);
-    const QStyle* s = style();
     auto button = [this](auto... args) { return addButton(args...); };
 
     previewButton = button("previewButton", "Pre&view", 667, 256, 100, 35, times,
-                           buttonIcon(s, "document-print-preview", QStyle::SP_FileDialogContentsView));
+                           ButtonIcon{"document-print-preview", QStyle::SP_FileDialogContentsView});
     printButton = button("printButton", "&Print", 19, 304, 100, 35, times,
-                         buttonIcon(s, "document-print", QStyle::SP_ComputerIcon));
+                         ButtonIcon{"document-print", QStyle::SP_ComputerIcon});
     copyButton = button("copyButton", "&Copy To Clipboard", 123, 304, 174, 35, times,
-                        buttonIcon(s, "edit-copy", QStyle::SP_FileDialogNewFolder));
+                        ButtonIcon{"edit-copy", QStyle::SP_FileDialogNewFolder});
     saveButton = button("saveButton", "&Save To File", 304, 304, 137, 35, times,
-                        buttonIcon(s, "document-save", QStyle::SP_DialogSaveButton));
+                        ButtonIcon{"document-save", QStyle::SP_DialogSaveButton});
     helpButton = button("helpButton", "&Help", 452, 304, 100, 35, times,
-                        buttonIcon(s, "help-contents", QStyle::SP_DialogHelpButton));
+                        ButtonIcon{"help-contents", QStyle::SP_DialogHelpButton});
     aboutButton = button("aboutButton", "About", 559, 304, 100, 35, times,
-                         buttonIcon(s, "help-about", QStyle::SP_MessageBoxInformation));
+                         ButtonIcon{"help-about", QStyle::SP_MessageBoxInformation});
     exitButton = button("exitButton", "&Exit", 667, 304, 100, 35, times,
-                        buttonIcon(s, "application-exit", QStyle::SP_DialogCloseButton));
+                        ButtonIcon{"application-exit", QStyle::SP_DialogCloseButton});
+}
+
+void TBarCodeForm::loadButtonIcons() {
+    const QStyle* s = style();
+    for (const auto& [button, icon] : m_pendingIcons)
+        button->setIcon(
+            QIcon::fromTheme(QString::fromLatin1(icon.themeName), s->standardIcon(icon.fallback)));
+    m_pendingIcons.clear();
 }
 
 // The tab order, the fonts of the three boxes and the handlers.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -111,6 +112,37 @@ TEST_F(FormTest, FirstStartShowsCode128BOfTheDesignValue) {
     const int left = firstInkColumn(picture, 57, 80);
     const int right = firstInkColumn(picture.mirrored(true, false), 57, 80);
     EXPECT_LE(std::abs(left - right), 1);
+}
+
+TEST_F(FormTest, ButtonsGetTheirIconsOnceTheWindowIsDrawn) {
+    // The icons come after the first frame, so that setting up the icon
+    // theme does not hold the window back; they must come all the same.
+    TBarCodeForm form(desktop);
+    const QPushButton* buttons[] = {form.fontButton,  form.BitBtn1,    form.BitBtn2,    form.previewButton,
+                                    form.printButton, form.copyButton, form.saveButton, form.helpButton,
+                                    form.aboutButton, form.exitButton};
+    const auto inked = [](const QPushButton* button) {
+        const QImage icon = button->icon().pixmap(16, 16).toImage();
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    };
+    for (const QPushButton* button : buttons) {
+        EXPECT_FALSE(inked(button)) << button->objectName().toStdString() << " before the window is drawn";
+        EXPECT_EQ(button->iconSize(), QSize(16, 16)) << "its room held";
+    }
+    form.show();
+    form.repaint();
+    // The frame is drawn and then the icons asked for, each in a turn of
+    // the event loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (!inked(form.exitButton) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (const QPushButton* button : buttons)
+        EXPECT_TRUE(inked(button)) << button->objectName().toStdString();
 }
 
 TEST_F(FormTest, StoredNonNumericValueIsReportedBeforeTheWindowAppears) {
