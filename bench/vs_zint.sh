@@ -18,17 +18,21 @@
 # single call: 10 x RUNS rounds the same way.  The load average is printed
 # before and after: on a busy machine the figures are noisy.
 #
+# And the window: its start until it is on a virtual display, against a
+# minimal Qt window's.
+#
 # Usage: bench/vs_zint.sh [RUNS]      (default 7)
-# Needs: zint, zbarimg (zbar-tools); builds halvex-barcode and the helpers
-# in Release into build-bench/.
+# Needs: zint, zbarimg (zbar-tools), Xvfb, xev (x11-utils); builds
+# halvex-barcode, HalvexBarcode and the helpers in Release into build-bench/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-7}"
 build="$here/build-bench"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVEX_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target halvex-barcode vs_zint_floor vs_zint_spawn vs_zint_rasterize >/dev/null
+cmake --build "$build" -j2 --target halvex-barcode HalvexBarcode vs_zint_floor vs_zint_spawn vs_zint_rasterize \
+    vs_zint_window >/dev/null
 halvex="$build/cli/halvex-barcode"
-for tool in zint zbarimg; do
+for tool in zint zbarimg Xvfb xev; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (see deps/debian-packages.txt)" >&2; exit 1; }
 done
 jobs=$(nproc)
@@ -155,11 +159,21 @@ row "  its CPU time (user + system)" "$(awk -v s="$oursCpu" 'BEGIN { printf "%.1
     "$(awk -v s="$theirsCpu" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
     "$(awk -v o="$oursCpu" -v t="$theirsCpu" 'BEGIN { printf "%.2fx", o / t }')" "(for reference)" ""
 
+# The window: from its start until it is on a virtual display, against the
+# least a Qt program with a window does (bench/window_start.sh).
+read -r windowOurs windowMinimal <<<"$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY \
+    bash "$here/tests/e2e/with_xvfb.sh" bash "$here/bench/window_start.sh" $((runs * 3)) \
+    "$build/app/HalvexBarcode" "$build/bench/vs_zint_window" | tr '\n' ' ')"
+row "window start, until on screen (Xvfb)" "${windowOurs} ms" "${windowMinimal} ms" \
+    "$(awk -v o="$windowOurs" -v m="$windowMinimal" 'BEGIN { printf "%.2fx", o / m }')" "under 60 ms" \
+    "$(met "$windowOurs" 60 max)"
+
 echo "$count values a batch, $runs runs each (the single call $((runs * 10))), medians; $(nproc) cores," \
      "$jobs jobs; $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 echo "load average before: $loadBefore, after: $(load)"
 echo "ratio: for a batch, zint's time over ours (how many times faster ours is); for the floor and the" \
-     "single call, ours over the other's (how many times as long ours takes)"
+     "single call, ours over the other's (how many times as long ours takes); for the window, ours over a" \
+     "minimal Qt window's (in the zint column), the goal on ours alone"
 printf '| %-38s | %9s | %9s | %7s | %-24s | %-3s |\n' "work" "ours" "zint" "ratio" "goal" "met"
 printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..40})" "-----------" "-----------" "---------" \
     "$(printf -- '-%.0s' {1..26})" "-----"
