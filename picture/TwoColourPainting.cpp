@@ -41,29 +41,26 @@ public:
     // Pixels [x0, x1] of row y set to `bit`.
     void set(int y, int x0, int x1, bool bit) const {
         unsigned char* r = row(y);
-        forBytes(x0, x1, [&](int byte, unsigned mask) {
-            r[byte] = static_cast<unsigned char>(bit ? r[byte] | mask : r[byte] & ~mask);
-        });
+        forBytes(
+            x0, x1,
+            [&](int byte, unsigned mask) {
+                r[byte] = static_cast<unsigned char>(bit ? r[byte] | mask : r[byte] & ~mask);
+            },
+            [&](int byte, int count) {
+                std::memset(r + byte, bit ? 0xFF : 0, static_cast<std::size_t>(count));
+            });
     }
 
     // Pixels [x0, x1] of row `to` made those of row `from`.
     void copy(int from, int to, int x0, int x1) const {
         const unsigned char* f = row(from);
         unsigned char* t = row(to);
-        const int first = x0 / 8;
-        const int last = x1 / 8;
-        const unsigned head = 0xFFu >> (x0 % 8);
-        const unsigned tail = (0xFFu << (7 - x1 % 8)) & 0xFFu;
-        const auto merge = [&](int byte, unsigned mask) {
-            t[byte] = static_cast<unsigned char>((t[byte] & ~mask) | (f[byte] & mask));
-        };
-        if (first == last) {
-            merge(first, head & tail);
-            return;
-        }
-        merge(first, head);
-        std::memcpy(t + first + 1, f + first + 1, static_cast<std::size_t>(last - first - 1));
-        merge(last, tail);
+        forBytes(
+            x0, x1,
+            [&](int byte, unsigned mask) {
+                t[byte] = static_cast<unsigned char>((t[byte] & ~mask) | (f[byte] & mask));
+            },
+            [&](int byte, int count) { std::memcpy(t + byte, f + byte, static_cast<std::size_t>(count)); });
     }
 
     // Every pixel of row y turned to the other colour.
@@ -85,22 +82,23 @@ public:
     }
 
 private:
-    // Calls `visit(byte, mask)` for each byte holding pixels [x0, x1], the
-    // mask's bits those pixels (the leftmost pixel the top bit).
-    template <typename Visit>
-    static void forBytes(int x0, int x1, Visit&& visit) {
+    // The bytes holding pixels [x0, x1]: `part(byte, mask)` for a byte
+    // holding some of them (the mask's bits those pixels, the leftmost the
+    // top bit), `whole(byte, count)` for the run of bytes between, held whole.
+    template <typename Part, typename Whole>
+    static void forBytes(int x0, int x1, Part&& part, Whole&& whole) {
         const int first = x0 / 8;
         const int last = x1 / 8;
         const unsigned head = 0xFFu >> (x0 % 8);
         const unsigned tail = (0xFFu << (7 - x1 % 8)) & 0xFFu;
         if (first == last) {
-            visit(first, head & tail);
+            part(first, head & tail);
             return;
         }
-        visit(first, head);
-        for (int byte = first + 1; byte < last; ++byte)
-            visit(byte, 0xFFu);
-        visit(last, tail);
+        part(first, head);
+        if (last - first > 1)
+            whole(first + 1, last - first - 1);
+        part(last, tail);
     }
 
     int m_height;
