@@ -134,11 +134,11 @@ public:
         const int x1 = std::min(bar.right, m_width - 1);
         const int y0 = std::max(bar.top, 0);
         const int y1 = std::min(bar.bottom, m_height - 1);
+        if (x0 > x1 || y0 > y1)
+            return true;  // wholly outside the picture
         const int bit = indexOf(rgbOf(bar.colour));
         if (bit < 0)
             return false;
-        if (x0 > x1 || y0 > y1)
-            return true;
         // Side by side with the bars before it: painted in the run's first
         // row only, the run's other rows made copies of it at its end.
         if (m_run && !(x0 == m_run->right + 1 && y0 == m_run->top && y1 == m_run->bottom))
