@@ -387,31 +387,22 @@ FolderCache::~FolderCache() = default;
 
 namespace {
 
-// "out/" and "1.png" of out/1.png; whether the name can be a file's.
-struct PathParts {
-    std::string folder;
-    std::string name;
-    bool plainName;
-};
-
-PathParts partsOfPath(const std::string& path) {
+// The folder part of a path: "out/" of out/1.png, "" of 1.png.
+std::string folderPartOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    PathParts parts;
-    parts.folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    parts.name = path.substr(parts.folder.size());
-    parts.plainName = !parts.name.empty() && parts.name != "." && parts.name != "..";
-    return parts;
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
 
 void holdFolderOf(FolderCache& cache, const std::string& path) {
-    const PathParts parts = partsOfPath(path);
-    cache.m_folders->keep(parts.folder, resolve(path), false);
+    cache.m_folders->keep(folderPartOf(path), resolve(path), false);
 }
 
 void replaceFile(const std::string& path, std::string_view bytes, FolderCache& cache) {
-    const auto [folderPart, name, plainName] = partsOfPath(path);
+    const std::string folderPart = folderPartOf(path);
+    const std::string name = path.substr(folderPart.size());
+    const bool plainName = !namesFolder(path);
     FolderCache::Folders& folders = *cache.m_folders;
     if (plainName && anonymousFilesEnabled.load() && procMounted()) {
         if (const auto held = folders.find(folderPart);

@@ -35,14 +35,6 @@ const char* kindOf(mode_t mode) {
     }
 }
 
-// Whether a name can only mean a folder: "x/", ".", "x/..".
-bool namesFolder(std::string_view path) {
-    if (path.empty() || path.back() == '/')
-        return true;
-    const std::string_view last = path.substr(path.find_last_of('/') + 1);
-    return last == "." || last == "..";
-}
-
 std::deque<std::string> partsOf(std::string_view path) {
     std::deque<std::string> parts;
     std::size_t at = 0;
@@ -81,6 +73,13 @@ std::string readLink(int linkFd, const std::string& requested) {
 }
 
 }  // namespace
+
+bool namesFolder(std::string_view path) {
+    if (path.empty() || path.back() == '/')
+        return true;
+    const std::string_view last = path.substr(path.find_last_of('/') + 1);
+    return last == "." || last == "..";
+}
 
 [[noreturn]] void refuse(const std::string& path, std::string reason) {
     throw FileWriteError(path, std::move(reason));

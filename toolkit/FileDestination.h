@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "AtomicFile.h"
@@ -54,6 +55,9 @@ struct Destination {
     // The name itself was a link, followed out of the folder its path names.
     bool nameWasLink = false;
 };
+
+// Whether a name can only mean a folder: empty, "x/", ".", "x/..".
+bool namesFolder(std::string_view path);
 
 // Throws FileWriteError for `path` with `reason`, or with errno's text.
 [[noreturn]] void refuse(const std::string& path, std::string reason);
