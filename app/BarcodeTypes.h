@@ -23,7 +23,7 @@ struct BarcodeTypeRow {
     int ValueFontSize;  // points set by a change of symbology; 0 = unchanged
 };
 
-inline constexpr std::array<BarcodeTypeRow, 16> BarcodeTypeOfIndex{{
+inline constexpr std::array<BarcodeTypeRow, 17> BarcodeTypeOfIndex{{
     {"Code 128B", bcCode128B, false, false, 0, 12},
     {"EAN128", bcCodeEAN128B, false, false, 0, 12},
     {"Code 39", bcCode39, true, false, 0, 12},
@@ -41,6 +41,8 @@ inline constexpr std::array<BarcodeTypeRow, 16> BarcodeTypeOfIndex{{
     {"GS1-128", MatrixSymbology::GS1_128, false, false, 0, 8},
     {"GS1 Data Matrix", MatrixSymbology::GS1DataMatrix, false, false, 0, 8},
     {"GS1 QR Code", MatrixSymbology::GS1QRCode, false, false, 0, 8},
+    // Any byte, in the same place in the list for every settings file.
+    {"Code128", MatrixSymbology::Code128, false, false, 0, 12},
 }};
 
 // The row of an item index, or nullptr when nothing (or no valid item) is

@@ -21,7 +21,8 @@ constexpr MatrixFamily matrixFamily(MatrixSymbology symbology) {
     case MatrixSymbology::GS1DataMatrix: return MatrixFamily::DataMatrix;
     case MatrixSymbology::PDF417: return MatrixFamily::PDF417;
     case MatrixSymbology::Aztec: return MatrixFamily::Aztec;
-    case MatrixSymbology::GS1_128: return MatrixFamily::Linear;
+    case MatrixSymbology::GS1_128:
+    case MatrixSymbology::Code128: return MatrixFamily::Linear;
     }
     return MatrixFamily::QR;
 }

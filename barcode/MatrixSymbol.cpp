@@ -18,12 +18,15 @@ const std::array<MatrixSymbologyInfo, MatrixSymbologyCount> MatrixSymbologies = 
     {"GS1-128", "GS1-128", true, true, 10, "]C1"},
     {"GS1-DataMatrix", "GS1 Data Matrix", true, false, 1, "]d2"},
     {"GS1-QRCode", "GS1 QR Code", true, false, 4, "]Q3"},
+    {"Code128", "Code 128", false, true, 10, ""},
 }};
 
 namespace {
 
-int zintSymbology(MatrixFamily family) {
-    switch (family) {
+int zintSymbology(MatrixSymbology symbology) {
+    if (symbology == MatrixSymbology::Code128)
+        return BARCODE_CODE128;
+    switch (matrixFamily(symbology)) {
     case MatrixFamily::QR: return BARCODE_QRCODE;
     case MatrixFamily::DataMatrix: return BARCODE_DATAMATRIX;
     case MatrixFamily::PDF417: return BARCODE_PDF417;
@@ -224,7 +227,7 @@ struct MatrixInput {
 MatrixInput matrixInput(MatrixSymbology symbology, std::string_view value) {
     const MatrixSymbologyInfo& info = matrixInfo(symbology);
     const MatrixFamily family = matrixFamily(symbology);
-    if (family != MatrixFamily::Linear && value.size() > mostDigits(family))
+    if ((family != MatrixFamily::Linear || !info.gs1) && value.size() > mostDigits(family))
         fail("The value is too long for " + std::string(info.displayName) + ": " +
              std::to_string(value.size()) + (info.gs1 ? " characters" : " bytes") + "; no " +
              info.displayName + " symbol holds more than " + std::to_string(mostDigits(family)) + " digits");
@@ -251,7 +254,7 @@ ZintSymbol zintEncoded(MatrixSymbology symbology, const MatrixInput& input, cons
     ZintSymbol zint(ZBarcode_Create());
     if (!zint)
         fail(std::string(info.displayName) + ": out of memory");
-    zint->symbology = zintSymbology(family);
+    zint->symbology = zintSymbology(symbology);
     zint->input_mode = info.gs1 ? GS1_MODE : DATA_MODE;
     zint->warn_level = WARN_FAIL_ALL;  // a symbol libzint had to change is not made
     setZintOptions(*zint, family, options);

@@ -1,7 +1,9 @@
 #pragma once
 // The symbologies beyond the engine's own linear ones: QR Code, Data Matrix
-// (ECC 200), PDF417, Aztec Code and the GS1 kinds (GS1-128, GS1 Data
-// Matrix, GS1 QR Code), encoded by libzint into a grid of modules.  Plain
+// (ECC 200), PDF417, Aztec Code, the GS1 kinds (GS1-128, GS1 Data Matrix,
+// GS1 QR Code) and Code 128 of any byte string (code set switching, shift,
+// FNC4 for bytes 128 to 255, control characters; libzint picks the code
+// sets), encoded by libzint into a grid of modules.  Plain
 // C++, no I/O; every failure is thrown as EBarcodeError with the message the
 // user sees.
 //
@@ -30,8 +32,9 @@ enum class MatrixSymbology : std::uint8_t {
     GS1_128,
     GS1DataMatrix,
     GS1QRCode,
+    Code128,  // any byte string, in the code sets and with the shifts of the full standard
 };
-inline constexpr int MatrixSymbologyCount = 7;
+inline constexpr int MatrixSymbologyCount = 8;
 
 struct MatrixSymbologyInfo {
     const char* name;         // command-line name, e.g. "GS1-DataMatrix"

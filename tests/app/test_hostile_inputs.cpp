@@ -222,8 +222,8 @@ TEST_F(HostileTest, OddSettingsFilesAreReadWithoutHarm) {
          [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
          {},
          [](const fs::path& p) { EXPECT_TRUE(fs::is_fifo(p)); }},  // not a file to replace
-        {"TypeIndex 16, one past the list",
-         [](const fs::path& p) { writeFile(p, settingsFile(16, 20, "12345678", true)); },
+        {"TypeIndex 17, one past the list",
+         [](const fs::path& p) { writeFile(p, settingsFile(17, 20, "12345678", true)); },
          {},
          [](const fs::path& p) { EXPECT_EQ(readAll(p), settingsFile(-1, 20, "12345678", true)); }},
         {"TypeIndex -2",

@@ -141,9 +141,9 @@ TEST_F(MatrixFormTest, QrCodeWithAWebAddressPreviewsSavesCopiesAndPrints) {
 TEST_F(MatrixFormTest, TheNewItemsFollowTheFirstNineAndTakeAnyValue) {
     TBarCodeForm form(desktop);
     const std::vector<std::string> items = {
-        "Code 128B", "EAN128",  "Code 39",         "Code 93",    "Code 25",     "EAN13",
-        "EAN8",      "UPC_A",   "Code 128C",       "QR Code",    "Data Matrix", "PDF417",
-        "Aztec",     "GS1-128", "GS1 Data Matrix", "GS1 QR Code"};
+        "Code 128B", "EAN128",  "Code 39",         "Code 93",     "Code 25",     "EAN13",
+        "EAN8",      "UPC_A",   "Code 128C",       "QR Code",     "Data Matrix", "PDF417",
+        "Aztec",     "GS1-128", "GS1 Data Matrix", "GS1 QR Code", "Code128"};
     ASSERT_EQ(form.type->count(), int(items.size()));
     for (int i = 0; i < form.type->count(); ++i)
         EXPECT_EQ(form.type->itemText(i).toStdString(), items[std::size_t(i)]);

@@ -114,6 +114,16 @@ TEST(MatrixSymbols, GridIsTheZintToolsGrid) {
          "PDF417 level 6, 4 columns"},
         {S::Aztec, "Halvex", {}, {"-b", "92"}, "Aztec Code, automatic"},
         {S::Aztec, "Halvex", {3, 6}, {"-b", "92", "--secure=4", "--vers=7"}, "Aztec Code 50%, 3 layers"},
+        // zxing-cpp and zbar read no FNC4: the zint tool's bars are the oracle.
+        {S::Code128, kLatin1, {}, {"-b", "20", "--binary"}, "Code 128, bytes above 127 through FNC4"},
+        {S::Code128,
+         "A\x01"
+         "B\x7F"
+         "c\tD\x1D",
+         {},
+         {"-b", "20", "--binary"},
+         "Code 128, control characters and DEL: sets A and B with shifts"},
+        {S::Code128, "Ab1234567890x", {}, {"-b", "20", "--binary"}, "Code 128, set C for the digit run"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -395,8 +405,9 @@ TEST(MatrixSymbols, ChoicesByName) {
 // names one of the engine's own linear symbologies, so the two look-ups
 // never compete.
 TEST(MatrixSymbols, NamesLookUp) {
-    const char* names[] = {"QRCode",  "DataMatrix",     "PDF417",    "Aztec",
-                           "GS1-128", "GS1-DataMatrix", "GS1-QRCode"};
+    const char* names[] = {"QRCode",  "DataMatrix",     "PDF417",     "Aztec",
+                           "GS1-128", "GS1-DataMatrix", "GS1-QRCode", "Code128"};
+    static_assert(std::size(names) == MatrixSymbologyCount);
     for (int i = 0; i < MatrixSymbologyCount; ++i) {
         const S symbology = static_cast<S>(i);
         EXPECT_STREQ(matrixInfo(symbology).name, names[i]);

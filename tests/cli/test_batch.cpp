@@ -163,7 +163,7 @@ TEST(Batch, UsageErrorsWriteNothing) {
 TEST(Batch, EveryRowIsItsOwnAndOneThatCannotBeReadStopsTheRunAsAFailure) {
     // Each input gives exactly these rows' files, or fails naming the row;
     // no row is ever run into another.  Values read as LibreOffice and
-    // Python's csv read them.
+    // Python's csv read them.  Code 128 of any byte takes their line breaks.
     struct Row {
         const char* input;
         bool csv;
@@ -200,7 +200,7 @@ TEST(Batch, EveryRowIsItsOwnAndOneThatCannotBeReadStopsTheRunAsAFailure) {
         TempFolder dir;
         { std::ofstream(dir / "in.txt", std::ios::binary) << row.input; }
         std::vector<std::string> args = {
-            "batch", "-t", "Code128B", "-i", dir / "in.txt", "-o", dir / "out/{value}.png"};
+            "batch", "-t", "Code128", "-i", dir / "in.txt", "-o", dir / "out/{value}.png"};
         if (row.csv)
             args.insert(args.end(), {"--column", "value"});
         const Outcome run = cli(args);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Barcode.h"
+#include "Symbology.h"
 
 extern char** environ;
 
@@ -252,20 +253,21 @@ TEST(HalvexCli, TypesListsEverySymbology) {
         std::string name, displayName;
         fields >> value >> name;
         std::getline(fields >> std::ws, displayName);
-        ASSERT_LT(count, BarcodeTypeCount + 7) << line;
+        ASSERT_LT(count, SymbologyCount) << line;
         EXPECT_EQ(value, count) << line;
         if (count < BarcodeTypeCount) {
             EXPECT_EQ(name, SymbologyInfo[count].Name) << line;
             EXPECT_EQ(displayName, SymbologyInfo[count].DisplayName) << line;
         } else {
             // The names users of the zint tools and of GS1 know them by.
-            static const char* const names[] = {"QRCode",  "DataMatrix",     "PDF417",    "Aztec",
-                                                "GS1-128", "GS1-DataMatrix", "GS1-QRCode"};
+            static const char* const names[] = {"QRCode",  "DataMatrix",     "PDF417",     "Aztec",
+                                                "GS1-128", "GS1-DataMatrix", "GS1-QRCode", "Code128"};
+            static_assert(std::size(names) == MatrixSymbologyCount);
             EXPECT_EQ(name, names[count - BarcodeTypeCount]) << line;
         }
         ++count;
     }
-    EXPECT_EQ(count, BarcodeTypeCount + 7);
+    EXPECT_EQ(count, SymbologyCount);
     EXPECT_NE(r.out.find("22  bcCodeEAN128C           EAN128C\n23  QRCode                  QR Code\n"),
               std::string::npos);
     EXPECT_NE(r.out.find("12  bcCodeCodabar           Codebar\n"), std::string::npos);

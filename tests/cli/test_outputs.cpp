@@ -112,21 +112,20 @@ TEST(RenderOutputs, RasterFormatsOpenElsewhereAndDecode) {
 }
 
 TEST(RenderOutputs, ControlCharactersLeaveVectorFilesReadable) {
-    // GS1's group separator (29) ends a field of variable length in an
-    // EAN-128 value; XML cannot hold it, and in the text it shows as
-    // nothing.  The SVG must parse, its text be the value without it, and
-    // other text still be escaped; the PDF's text has no control either.
+    // Code 128 carries any byte, the group separator (29) too; XML cannot
+    // hold it, and in the text it shows as nothing.  The SVG must parse, its text be the value without it,
+    // and other text still be escaped; the PDF's text has no control either.
     TempFolder dir;
     const std::string value = "0112345\x1d"
                               "10A<&>";
     const Outcome svg =
-        cli({"render", "-t", "EAN128B", "-v", value, "--line1", "a\x01\x7f\x85\xe9\"b", "-o", dir / "g.svg"});
+        cli({"render", "-t", "Code128", "-v", value, "--line1", "a\x01\x7f\x85\xe9\"b", "-o", dir / "g.svg"});
     ASSERT_EQ(svg.exitCode, 0) << svg.err;
     std::vector<std::string> texts;
     svgRects(slurp(dir / "g.svg"), &texts);  // fails the test on an XML error
     EXPECT_NE(std::find(texts.begin(), texts.end(), "011234510A<&>"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "a\u00e9\"b"), texts.end()) << "Latin-1 é kept as UTF-8";
-    const Outcome pdf = cli({"render", "-t", "EAN128B", "-v", value, "-o", dir / "g.pdf"});
+    const Outcome pdf = cli({"render", "-t", "Code128", "-v", value, "-o", dir / "g.pdf"});
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
     const Outcome text = shell("pdftotext " + quoted(dir / "g.pdf") + " -");
     EXPECT_NE(text.out.find("011234510A<&>"), std::string::npos) << text.out;

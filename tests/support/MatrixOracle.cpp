@@ -59,7 +59,8 @@ ZXing::BarcodeFormat zxingFormat(MatrixSymbology symbology) {
     case MatrixSymbology::GS1DataMatrix: return ZXing::BarcodeFormat::DataMatrix;
     case MatrixSymbology::PDF417: return ZXing::BarcodeFormat::PDF417;
     case MatrixSymbology::Aztec: return ZXing::BarcodeFormat::Aztec;
-    case MatrixSymbology::GS1_128: return ZXing::BarcodeFormat::Code128;
+    case MatrixSymbology::GS1_128:
+    case MatrixSymbology::Code128: return ZXing::BarcodeFormat::Code128;
     }
     return ZXing::BarcodeFormat::None;
 }
