@@ -193,15 +193,7 @@ void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPictur
     image->SetPicture(std::move(picture));
     m_pictureInputs = inputs;
 
-    ScanSubject subject;
-    subject.symbology = inputs.symbology;
-    subject.encoding = composed.encoding;
-    subject.completion = inputs.valueNotes;
-    subject.checksum = inputs.checksum;
-    subject.modul = composed.layout.modulePixels;
-    subject.angle = inputs.angle;
-    subject.background = inputs.background;
-    m_scanCheck = checkScan(image->Picture(), subject);
+    m_scanCheck = checkScan(image->Picture(), scanSubjectOf(inputs, composed));
     std::string said = describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); });
     if (composed.layout.line1Cut)
         said.append(" ").append(FormText(Line1CutKey));

@@ -8,6 +8,7 @@
 
 #include "AsciiCase.h"
 #include "Barcode.h"
+#include "ExactSymbol.h"
 #include "JpegWriter.h"
 #include "MatrixSymbol.h"
 #include "PdfWriter.h"
@@ -89,18 +90,6 @@ MatrixOptions matrixOptionsOf(const PictureOptions& o, const Symbology& symbolog
         usage("--size", error.what());
     }
     return options;
-}
-
-// The EAN and UPC kinds whose last digit is a check digit that scanners verify.
-bool hasCheckDigit(const Symbology& symbology) {
-    switch (symbology.engine().value_or(bcCode128B)) {
-    case bcCodeEAN8:
-    case bcCodeEAN13:
-    case bcCodeUPC_A:
-    case bcCodeUPC_E0:
-    case bcCodeUPC_E1: return true;
-    default: return false;
-    }
 }
 
 std::string fixed(double v, int decimals) {
@@ -328,15 +317,7 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
 }
 
 ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer) {
-    ComposedPicture composed = composePicture(plan.inputs, measurer);
-    if (hasCheckDigit(plan.inputs.symbology)) {
-        // The engine tells when the value's last digit is not the check digit.
-        for (const TEncodingNote& note : composed.encoding.notes)
-            if (note.kind == TEncodingNote::NotCheckDigit)
-                throw EBarcodeError("the check digit of " + composed.encoding.intended + " should be " +
-                                    note.other);
-    }
-    return composed;
+    return composeExact(plan.inputs, measurer);
 }
 
 std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer,
@@ -387,14 +368,7 @@ ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std
         if (written.load(QString::fromStdString(path)))
             picture = written;
     }
-    ScanSubject subject;
-    subject.symbology = plan.inputs.symbology;
-    subject.encoding = composed.encoding;
-    subject.checksum = plan.inputs.checksum;
-    subject.modul = composed.layout.modulePixels;
-    subject.angle = plan.inputs.angle;
-    subject.background = plan.inputs.background;
-    return checkScan(picture, subject);
+    return checkScan(picture, scanSubjectOf(plan.inputs, composed));
 }
 
 bool drawsText(const PictureInputs& inputs) {

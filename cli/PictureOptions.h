@@ -61,10 +61,10 @@ struct PicturePlan {
 // (the module width rounded by more than 10 %) goes to `warning`.
 PicturePlan planPicture(const PictureOptions& options, std::string& warning);
 
-// The picture of the plan, composed; throws EBarcodeError when the value
-// cannot be drawn, and for an EAN-8, EAN-13, UPC-A or UPC-E value whose
-// last digit is not its check digit ("the check digit of 4006381333932
-// should be 1"): no scanner would take that symbol.
+// The picture of the plan, composed through composeExact (ExactSymbol.h):
+// throws EBarcodeError when the value cannot be drawn or the symbol would
+// carry something other than the value ("the check digit of 4006381333932
+// should be 1", "Code39 cannot encode 'a' (character 1); ...").
 ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer);
 
 // Called with the picture's size in pixels once it is laid out, before

@@ -9,7 +9,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -17,10 +19,13 @@
 #include "CalibrationFile.h"
 #include "Commands.h"
 #include "CsvReader.h"
+#include "ExactSymbol.h"
 #include "LabelRun.h"
 #include "LabelSeries.h"
 #include "LabelTemplate.h"
 #include "PictureOptions.h"
+#include "Rendering.h"
+#include "ScanCheck.h"
 #include "SheetError.h"
 #include "SheetPdf.h"
 
@@ -28,6 +33,7 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kRefused = 1;
+constexpr int kDoesNotScan = 3;
 
 struct SheetOptions {
     PictureOptions picture;
@@ -44,6 +50,7 @@ struct SheetOptions {
     std::string printer;
     std::string output;
     bool listTemplates = false;
+    bool verify = false;
 };
 
 [[noreturn]] void usage(const std::string& option, const std::string& message) {
@@ -137,6 +144,30 @@ std::vector<LabelText> labelsOf(const SheetOptions& o) {
     return labels;
 }
 
+// Reads each label's picture back with a decoder, as render --verify does
+// with its file; a label of the same value and lines as one before it is
+// the same picture and is not read again.  Tells the first that does not
+// scan as its value on standard error.
+bool labelsScan(const LabelRun& run) {
+    FontMeasurer fonts;
+    std::set<std::tuple<std::string, std::optional<std::string>, std::optional<std::string>>> read;
+    for (std::size_t i = 0; i < run.labels.size(); ++i) {
+        const PlacedLabel& label = run.labels[i];
+        if (!read.emplace(label.value, label.line1, label.line2).second)
+            continue;
+        const PictureInputs inputs = labelInputs(run, label);
+        const ComposedPicture composed = composeExact(inputs, fonts);
+        const ScanResult scan =
+            checkScan(renderImage(composed.drawing, &fonts), scanSubjectOf(inputs, composed));
+        if (scan.outcome != ScanOutcome::Scans) {
+            std::cerr << "halvex-barcode sheet: label " << i + 1 << " (" << label.value
+                      << "): " << describeScan(scan) << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
 int runSheet(const SheetOptions& o) {
     if (o.listTemplates) {
         for (const std::string& line : catalogueOf(o).listing())
@@ -164,6 +195,8 @@ int runSheet(const SheetOptions& o) {
     std::cout << run.labels.size() << (run.labels.size() == 1 ? " label" : " labels") << " on "
               << run.pageCount << (run.pageCount == 1 ? " page" : " pages") << " of " << labelTemplate.name
               << ", narrow module " << formatFigure(picture.module.width, 4) << " mm: " << o.output << '\n';
+    if (o.verify && !labelsScan(run))
+        return kDoesNotScan;
     return kDone;
 }
 
@@ -193,8 +226,13 @@ void describeSheet(CLI::App* sheet) {
         "The narrow module is --x-dim made a whole number of the printer's dots (--printer-dpi; without\n"
         "it, of 1/1200 inch), with a warning when that changes it by more than 10 %, and each picture's\n"
         "corner is put on a dot edge, so every bar edge falls on a dot edge.  Bars are drawn as shapes.\n"
-        "Exit status: 0 written, 1 a value, template, fit or file was refused (nothing written, an old\n"
-        "file kept), 2 usage error.");
+        "Each label's symbol carries exactly its value, or nothing is written: a character the\n"
+        "symbology cannot encode, or an EAN/UPC value whose last digit is not its check digit, is refused;\n"
+        "an EAN/UPC value one digit short of its symbol (or shorter: zeros go in front) gets its check\n"
+        "digit.  With --verify every label's picture is read back with a barcode decoder.\n"
+        "Exit status: 0 written (and, with --verify, every label scans as its value), 1 a value,\n"
+        "template, fit or file was refused (nothing written, an old file kept), 2 usage error, 3 written\n"
+        "but a label does not scan as its value (the reason on standard error).");
     sheet->footer(
         "\nExamples:\n"
         "  halvex-barcode sheet --list-templates\n"
@@ -246,6 +284,8 @@ void addTemplateOptions(CLI::App* sheet, SheetOptions& o) {
                      std::string("Apply the calibration kept for printer NAME in ") + kCalibrationFileName)
         ->type_name("NAME");
     sheet->add_option("-o,--output", o.output, "The PDF file to write")->type_name("FILE");
+    sheet->add_flag("--verify", o.verify,
+                    "Read every label's picture back with a decoder; exit 3 unless each scans as its value");
 }
 
 // The picture options of render and batch that make sense on a label.

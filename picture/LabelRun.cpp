@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "PagePicture.h"
+#include "ExactSymbol.h"
 #include "SheetError.h"
 #include "SheetPlan.h"
 
@@ -125,10 +125,13 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>&
         const int index = static_cast<int>(i);
         const LabelText& text = values[i];
         inputs.value = text.value;
+        // What the window did to its own value says nothing about another.
+        inputs.valueNotes =
+            text.value == picture.inputs.value ? picture.inputs.valueNotes : std::vector<TEncodingNote>{};
         inputs.line1 = text.line1.value_or(picture.inputs.line1);
         inputs.line2 = text.line2.value_or(picture.inputs.line2);
         try {
-            const PictureSize size = measurePicture(inputs);
+            const PictureLayout size = composeExact(inputs).layout;
             const double width = size.width * mmPerPixel;
             const double height = size.height * mmPerPixel;
             const PicturePlace place =
@@ -147,6 +150,7 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>&
 PictureInputs labelInputs(const LabelRun& run, const PlacedLabel& label) {
     PictureInputs inputs = run.picture.inputs;
     inputs.value = label.value;
+    completeCheckDigit(inputs);
     if (label.line1)
         inputs.line1 = *label.line1;
     if (label.line2)

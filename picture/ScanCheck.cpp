@@ -50,7 +50,8 @@ ZXing::BarcodeFormat formatOf(MatrixSymbology symbology) {
     case MatrixSymbology::GS1DataMatrix: return F::DataMatrix;
     case MatrixSymbology::PDF417: return F::PDF417;
     case MatrixSymbology::Aztec: return F::Aztec;
-    case MatrixSymbology::GS1_128: return F::Code128;
+    case MatrixSymbology::GS1_128:
+    case MatrixSymbology::Code128: return F::Code128;
     }
     return F::QRCode;
 }
@@ -152,8 +153,33 @@ std::string shownReading(const Reading& reading, const ScanSubject& subject) {
 
 }  // namespace
 
+ScanSubject scanSubjectOf(const PictureInputs& inputs, const ComposedPicture& composed) {
+    ScanSubject subject;
+    subject.symbology = inputs.symbology;
+    subject.encoding = composed.encoding;
+    subject.completion = inputs.valueNotes;
+    subject.checksum = inputs.checksum;
+    subject.modul = composed.layout.modulePixels;
+    subject.angle = inputs.angle;
+    subject.background = inputs.background;
+    return subject;
+}
+
+// zxing-cpp and zbar drop Code 128's FNC4 and read a byte above 127 as
+// the one 128 below it: such a symbol cannot be checked here.
+bool needsFnc4Reader(const ScanSubject& subject) {
+    return subject.symbology == Symbology(MatrixSymbology::Code128) &&
+           std::any_of(subject.encoding.carried.begin(), subject.encoding.carried.end(),
+                       [](char c) { return static_cast<unsigned char>(c) > 127; });
+}
+
 ScanResult checkScan(const QImage& picture, const ScanSubject& subject) {
     ScanResult result;
+    if (needsFnc4Reader(subject)) {
+        result.outcome = ScanOutcome::CannotBeChecked;
+        result.notes.push_back({ScanNote::NoDecoder, "Code 128 with bytes above 127", {}});
+        return result;
+    }
     if (const char* name = undecodableName(subject.symbology)) {
         result.outcome = ScanOutcome::CannotBeChecked;
         result.notes.push_back({ScanNote::NoDecoder, name, {}});

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Barcode.h"
+#include "Composition.h"
 #include "Encoding.h"
 #include "Symbology.h"
 
@@ -64,6 +65,10 @@ struct ScanSubject {
     double angle = 0.0;     // degrees
     TColor background = clWhite;
 };
+
+// The subject of a picture composed from `inputs`: its encoding, and what
+// the gathering of the value did to it first.
+ScanSubject scanSubjectOf(const PictureInputs& inputs, const ComposedPicture& composed);
 
 struct ScanResult {
     ScanOutcome outcome = ScanOutcome::DoesNotScan;

@@ -6,72 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QPainter>
-#include <QSvgRenderer>
-
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CliSupport.h"
+#include "FilePictures.h"
 #include "MatrixOracle.h"
 
 using namespace clitest;
 
 namespace {
-
-// Qt's SVG renderer needs a GUI application (for its fonts), made when
-// first needed and taken down with the test program, so that the fonts'
-// set-up goes with it.
-class GuiApplicationEnvironment : public ::testing::Environment {
-public:
-    void make() {
-        if (!QGuiApplication::instance())
-            m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "cli_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
-GuiApplicationEnvironment* const guiApplication = static_cast<GuiApplicationEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment));
-
-void ensureGuiApplication() {
-    guiApplication->make();
-}
-
-// The picture a file holds, as a reader that is not ours draws it: Qt's
-// image readers for PNG, BMP and JPEG, Qt's SVG renderer, pdftoppm at the
-// picture's own resolution for PDF.
-QImage pictureOf(const std::string& path, int dpi = 96) {
-    if (path.ends_with(".svg")) {
-        ensureGuiApplication();
-        QSvgRenderer svg(QString::fromStdString(path));
-        if (!svg.isValid())
-            return {};
-        QImage image(svg.defaultSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        svg.render(&painter);
-        return image;
-    }
-    if (path.ends_with(".pdf")) {
-        const std::string base = path.substr(0, path.size() - 4);
-        if (shell("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile " + quoted(path) + " " +
-                  quoted(base))
-                .exitCode != 0)
-            return {};
-        return QImage(QString::fromStdString(base + ".pgm"));
-    }
-    return QImage(QString::fromStdString(path));
-}
 
 std::optional<oracle::MatrixRead> readBack(const std::string& path, ZXing::BarcodeFormats formats) {
     const QImage picture = pictureOf(path);
@@ -163,7 +109,8 @@ TEST(MatrixCli, Gs1_128ScansAsTheZintToolsSymbolDoes) {
 
 // A value whose last digit is not its check digit makes a symbol that no
 // scanner takes: refused, naming the right digit (GS1 modulo 10), nothing
-// written.  --checksum computes the digit instead.
+// written.  --checksum computes the digit instead, as it is computed for a
+// value one digit short.
 TEST(MatrixCli, WrongCheckDigitsAreRefusedAndChecksumComputesThem) {
     struct Case {
         const char* type;
@@ -174,8 +121,6 @@ TEST(MatrixCli, WrongCheckDigitsAreRefusedAndChecksumComputesThem) {
         {"EAN8", "96385075", "the check digit of 96385075 should be 4", "the GS1 EAN-8 example ends in 4"},
         {"EAN13", "4006381333932", "the check digit of 4006381333932 should be 1",
          "the GS1 EAN-13 example ends in 1"},
-        {"EAN13", "124", "the check digit of 0000000000124 should be 3",
-         "drawn as given, padded: the check digit of 000000000012 is 3"},
         {"UPC_A", "036000291453", "the check digit of 036000291453 should be 2", "the GS1 UPC-A example"},
         {"UPC_E0", "1234567", "the check digit of 01234567 should be 5",
          "UPC-E 0123456 expands to 01234500006, whose check digit is 5"},

@@ -30,16 +30,11 @@ TEST(Verify, RenderExitsWith3AndTheReasonWhenTheSymbolDoesNotScanAsItsValue) {
          0,
          "",
          "Code 39 with its modulo-43 check character, which readers strip"},
-        {{"-t", "Code39", "-v", "A#B"},
-         "skip.png",
+        {{"-t", "2_5_interleaved", "-v", "1234"},
+         "short.bmp",
          3,
-         "Scans as AB, not as A#B: # cannot be encoded",
-         "'#' is not a Code 39 character (ISO/IEC 16388)"},
-        {{"-t", "2_5_interleaved", "-v", "1234567"},
-         "odd.bmp",
-         3,
-         "Scans as 123456, not as 1234567: the last digit 7 has no partner",
-         "Interleaved 2 of 5 draws digit pairs (ISO/IEC 16390)"},
+         "Does not scan: readers take Interleaved 2 of 5 from 6 digits.",
+         "readers refuse fewer digits, against misreads of a partial scan"},
         {{"-t", "MSI", "-v", "1234"},
          "msi.png",
          3,
@@ -70,7 +65,7 @@ TEST(Verify, RenderExitsWith3AndTheReasonWhenTheSymbolDoesNotScanAsItsValue) {
 
 TEST(Verify, RenderWithoutVerifyDoesNotCheck) {
     TempFolder dir;
-    const Outcome run = cli({"render", "-t", "Code39", "-v", "A#B", "-o", dir / "a.png"});
+    const Outcome run = cli({"render", "-t", "2_5_interleaved", "-v", "1234", "-o", dir / "a.png"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 }
@@ -79,15 +74,15 @@ TEST(Verify, BatchCountsVerifiedAndNotVerifiedPictures) {
     TempFolder dir;
     {
         std::ofstream list(dir / "values.txt");
-        list << "HELLO\nA#B\nWORLD-1\n";
+        list << "123456\n1234\n654321\n";
     }
     const std::string pattern = dir / "out/{n}.png";
-    const Outcome run =
-        cli({"batch", "--verify", "-t", "Code39", "-i", dir / "values.txt", "-o", pattern, "-j", "2"});
+    const Outcome run = cli(
+        {"batch", "--verify", "-t", "2_5_interleaved", "-i", dir / "values.txt", "-o", pattern, "-j", "2"});
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_EQ(run.out.rfind("3 written, 0 failed, 2 verified, 1 not verified, ", 0), 0u) << run.out;
     EXPECT_NE(run.err.find("row 2: "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Scans as AB, not as A#B"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Does not scan"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("row 1"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(dir / "out/2.png"));
 
@@ -95,10 +90,10 @@ TEST(Verify, BatchCountsVerifiedAndNotVerifiedPictures) {
     // failed, and exit 1 wins over 3.
     {
         std::ofstream list(dir / "values.txt");
-        list << "A#B\nA#B\n";
+        list << "1234\n1234\n";
     }
-    const Outcome mixed =
-        cli({"batch", "--verify", "-t", "Code39", "-i", dir / "values.txt", "-o", dir / "mixed/{value}.png"});
+    const Outcome mixed = cli({"batch", "--verify", "-t", "2_5_interleaved", "-i", dir / "values.txt", "-o",
+                               dir / "mixed/{value}.png"});
     EXPECT_EQ(mixed.exitCode, 1) << mixed.err;
     EXPECT_EQ(mixed.out.rfind("1 written, 1 failed, 0 verified, 1 not verified, ", 0), 0u) << mixed.out;
 }

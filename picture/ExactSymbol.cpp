@@ -1,0 +1,140 @@
+#include "ExactSymbol.h"
+
+#include <algorithm>
+
+#include "BarcodeError.h"
+#include "FontMeasurer.h"
+
+namespace {
+
+// Digits of a whole EAN/UPC number, check digit included; 0 for the
+// symbologies that have none.
+std::size_t wholeDigits(const Symbology& symbology) {
+    const std::optional<TBarcodeType> type = symbology.engine();
+    if (!type)
+        return 0;
+    switch (*type) {
+    case bcCodeEAN8: return 8;
+    case bcCodeEAN13: return 13;
+    case bcCodeUPC_A: return 12;
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1: return 7;  // the six digits drawn and the check digit
+    default: return 0;
+    }
+}
+
+bool allDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One byte of the engine's Latin-1 text as the user sees it: the
+// character in quotes, or its code point when it is a control character.
+std::string shownCharacter(char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        return std::string("U+00") + hex[code >> 4] + hex[code & 0xF];
+    }
+    std::string utf8 = "'";
+    if (code < 0x80) {
+        utf8 += byte;
+    } else {
+        utf8 += static_cast<char>(0xC0 | (code >> 6));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return utf8 + "'";
+}
+
+// What would take a character that `symbology` leaves out or draws as a space.
+std::string alternativeFor(const Symbology& symbology, char byte) {
+    const bool ascii = static_cast<unsigned char>(byte) < 0x80;
+    if (ascii && symbology == Symbology(bcCode39))
+        return "Code39Extended encodes all of ASCII";
+    return "Code128 encodes any byte";
+}
+
+std::string characterMessage(const Symbology& symbology, const TEncoding& encoding,
+                             const TEncodingNote& note) {
+    // The note lists each character once, in the order they first occur.
+    const std::string& value = encoding.intended;
+    const std::size_t at = value.find_first_of(note.text);
+    const char byte = at == std::string::npos ? note.text.front() : value[at];
+    std::string message = std::string(symbology.name()) + " cannot encode " + shownCharacter(byte);
+    if (at != std::string::npos)
+        message += " (character " + std::to_string(at + 1) + ")";
+    return message + "; " + alternativeFor(symbology, byte);
+}
+
+std::string pairsMessage(const Symbology& symbology, const std::string& digits) {
+    return std::string(symbology.name()) + " carries digits in pairs and " + digits + " has " +
+           std::to_string(digits.size()) + "; add a leading zero: 0" + digits;
+}
+
+// A value of more digits than the symbol holds (`held`).
+std::string tooManyDigits(const PictureInputs& inputs, std::size_t held) {
+    return std::string(inputs.symbology.name()) + " holds " + std::to_string(held) + " digits" +
+           (inputs.checksum ? " before its check digit" : "") + " and " + inputs.value + " has " +
+           std::to_string(inputs.value.size()) + ": '" +
+           inputs.value.substr(std::min(held, inputs.value.size())) + "' would be left out";
+}
+
+std::optional<std::string> messageOf(const PictureInputs& inputs, const TEncoding& encoding,
+                                     const TEncodingNote& note) {
+    const Symbology& symbology = inputs.symbology;
+    switch (note.kind) {
+    case TEncodingNote::Padded:
+    case TEncodingNote::CheckDigit: return std::nullopt;
+    case TEncodingNote::Skipped:
+    case TEncodingNote::AsSpaces:
+        if (note.text.empty())
+            return std::nullopt;
+        return characterMessage(symbology, encoding, note);
+    case TEncodingNote::LastDigitDropped:
+    case TEncodingNote::LeadingZero: return pairsMessage(symbology, inputs.value);
+    case TEncodingNote::Cut:
+        return tooManyDigits(
+            inputs, inputs.value.size() > note.text.size() ? inputs.value.size() - note.text.size() : 0);
+    case TEncodingNote::NotCheckDigit:
+        return "the check digit of " + encoding.intended + " should be " + note.other;
+    case TEncodingNote::CheckDigitReplaced:
+        return "the check digit typed, " + note.text + ", should be " + note.other;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void completeCheckDigit(PictureInputs& inputs) {
+    const std::size_t whole = wholeDigits(inputs.symbology);
+    if (whole == 0 || inputs.checksum || inputs.value.empty() || inputs.value.size() >= whole ||
+        !allDigits(inputs.value))
+        return;
+    inputs.checksum = true;
+}
+
+std::optional<std::string> inexactSymbolMessage(const PictureInputs& inputs, const TEncoding& encoding) {
+    for (const std::vector<TEncodingNote>* notes : {&inputs.valueNotes, &encoding.notes})
+        for (const TEncodingNote& note : *notes)
+            if (std::optional<std::string> message = messageOf(inputs, encoding, note))
+                return message;
+    return std::nullopt;
+}
+
+ComposedPicture composeExact(PictureInputs inputs, FontMeasurer& measurer) {
+    // Digits beyond the number's length would be left out of the bars.
+    std::size_t held = wholeDigits(inputs.symbology);
+    if (held > 0 && inputs.checksum)
+        --held;
+    if (held > 0 && inputs.value.size() > held && allDigits(inputs.value))
+        throw EBarcodeError(tooManyDigits(inputs, held));
+    completeCheckDigit(inputs);
+    ComposedPicture composed = composePicture(inputs, measurer);
+    if (std::optional<std::string> message = inexactSymbolMessage(inputs, composed.encoding))
+        throw EBarcodeError(*message);
+    return composed;
+}
+
+ComposedPicture composeExact(PictureInputs inputs) {
+    FontMeasurer measurer;
+    return composeExact(std::move(inputs), measurer);
+}
