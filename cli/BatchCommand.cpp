@@ -144,6 +144,7 @@ void addBatchCommand(CLI::App& app, int& exitCode) {
         "\nExamples:\n"
         "  seq 10000000 10009999 > values.txt\n"
         "  halvex-barcode batch -t Code128B -i values.txt -o out/{n:05}.png --modul 2\n"
+        "  printf 'ean,line1\\n4006381333931,Cheese\\n9501101530003,Milk\\n' > stock.csv\n"
         "  halvex-barcode batch -t EAN13 -i stock.csv --column ean -o labels/{value}.pdf --quiet-zone");
     batch
         ->add_option("-i,--input", options->input,
