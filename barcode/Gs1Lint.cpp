@@ -228,8 +228,7 @@ public:
         if (!digits)
             return std::nullopt;
         if (allowed.find((*digits)[0]) == std::string_view::npos) {
-            finding = found("coupon " + std::string(field) + " " + std::string(*digits) +
-                                " should be one of " + std::string(allowed),
+            finding = found("coupon " + std::string(field) + " " + std::string(*digits) + " is not allowed",
                             static_cast<int>(start));
             return std::nullopt;
         }
@@ -408,7 +407,7 @@ std::optional<Gs1Finding> gs1Lint(Gs1Linter linter, std::string_view component) 
         return std::nullopt;
     case L::HasNonDigit:
         if (allDigits(component))
-            return found("should have a character that is not a digit", 0);
+            return found(std::string(component) + " needs a character that is not a digit");
         return std::nullopt;
     case L::CouponCode: return couponCode(component);
     case L::CouponPositiveOffer: return couponPositiveOffer(component);
