@@ -469,3 +469,46 @@ TEST(Gs1, PredefinedLengthIsTheTablesFlag) {
     for (const AiCase& c : ais)
         EXPECT_EQ(gs1HasPredefinedLength(c.ai), c.predefined) << c.ai << ": " << c.why;
 }
+
+// Recent AIs in each GS1 symbology, read back by zxing-cpp as what a
+// scanner sends.
+TEST(Gs1, RecentAisEncodeAndReadBack) {
+    struct Case {
+        S symbology;
+        const char* text;
+        const char* sent;
+        const char* why;
+    } cases[] = {
+        {S::GS1_128, "(03)09501101530003(10)LOT7",
+         "0309501101530003"
+         "10LOT7",
+         "03 needs no separator"},
+        {S::GS1_128, "(01)09501101530003(7011)2601311230",
+         "01095011015300037011"
+         "2601311230",
+         "7011"},
+        {S::GS1_128, "(00)095011015000000013(4330)001234-", "000950110150000000134330001234-", "4330"},
+        {S::GS1DataMatrix, "(01)09501101530003(21)SN1(8040)123456789012345(8041)234567890123456",
+         "010950110153000321SN1<GS>8040123456789012345<GS>8041234567890123456", "IMEIs"},
+        {S::GS1DataMatrix, "(01)09501101530003(716)AB1234(8014)1987654Ad4X4bL5ttr2310c2K",
+         "0109501101530003716AB1234<GS>80141987654Ad4X4bL5ttr2310c2K", "716 and a MUDI"},
+        {S::GS1DataMatrix, "(8018)950110153000000014(7250)19991231(7252)2(7253)M%C3%BCller",
+         "8018950110153000000014<GS>725019991231<GS>72522<GS>7253M%C3%BCller",
+         "a person's AIs, a name escaped"},
+        {S::GS1QRCode, "(8018)950110153000000014(7251)199912311230(7259)Baby(7258)1/2",
+         "8018950110153000000014<GS>7251199912311230<GS>7259Baby<GS>72581/2", "birth AIs"},
+        {S::GS1QRCode, "(00)095011015000000013(7041)PX(4331)002500",
+         "000950110150000000137041PX<GS>4331002500", "7041 and 4331"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + " " + matrixInfo(c.symbology).name + ": " + c.why);
+        const MatrixSymbol symbol = encodeMatrix(c.symbology, c.text);
+        EXPECT_EQ(visible(symbol.carried), c.sent);
+        const auto read =
+            oracle::readMatrix(oracle::renderMatrix(symbol, 3, 10), oracle::zxingFormat(c.symbology));
+        ASSERT_TRUE(read) << "zxing-cpp reads nothing";
+        EXPECT_EQ(read->symbology, matrixInfo(c.symbology).identifier);
+        EXPECT_EQ(visible(read->text), c.sent);
+    }
+}
