@@ -1,6 +1,7 @@
 #include "Gs1.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "Gs1AiTable.h"
@@ -148,27 +149,38 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     return parts;
 }
 
-bool anyMatches(std::string_view pattern, const std::vector<Gs1Element>& elements) {
-    return std::any_of(elements.begin(), elements.end(),
-                       [&](const Gs1Element& element) { return matches(pattern, element.ai); });
-}
+// The AIs of the element string, each once, in the order they first come:
+// the pairing rules are about which AIs are there, and an element string
+// can hold a thousand elements.
+using AiList = std::vector<std::string_view>;
 
-void checkDuplicates(const std::vector<Gs1Element>& elements) {
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        for (std::size_t j = i + 1; j < elements.size(); ++j)
-            if (elements[i].ai == elements[j].ai && elements[i].data != elements[j].data)
-                fail(aiName(elements[i].ai) + " given twice with different values");
-}
-
-void checkExclusions(const std::vector<Gs1Element>& elements) {
+// Refuses an AI given twice with different values; returns the AIs.
+AiList distinctAis(const std::vector<Gs1Element>& elements) {
+    AiList ais;
+    std::map<std::string_view, std::string_view> dataOf;
     for (const Gs1Element& element : elements) {
-        const Gs1AiEntry& entry = *entryOf(element.ai);
+        const auto [known, added] = dataOf.try_emplace(element.ai, element.data);
+        if (added)
+            ais.push_back(element.ai);
+        else if (known->second != element.data)
+            fail(aiName(element.ai) + " given twice with different values");
+    }
+    return ais;
+}
+
+bool anyMatches(std::string_view pattern, const AiList& ais) {
+    return std::any_of(ais.begin(), ais.end(), [&](std::string_view ai) { return matches(pattern, ai); });
+}
+
+void checkExclusions(const AiList& ais) {
+    for (std::string_view ai : ais) {
+        const Gs1AiEntry& entry = *entryOf(ai);
         if (entry.excludes.empty())
             continue;
         for (std::string_view pattern : split(entry.excludes, ','))
-            for (const Gs1Element& other : elements)
-                if (other.ai != element.ai && matches(pattern, other.ai))
-                    fail(aiName(element.ai) + " cannot go with " + aiName(other.ai));
+            for (std::string_view other : ais)
+                if (other != ai && matches(pattern, other))
+                    fail(aiName(ai) + " cannot go with " + aiName(other));
     }
 }
 
@@ -180,23 +192,23 @@ std::string groupText(std::string_view group) {
     return text;
 }
 
-void checkRequirements(const std::vector<Gs1Element>& elements) {
-    for (const Gs1Element& element : elements) {
-        for (int rule : entryOf(element.ai)->needs) {
+void checkRequirements(const AiList& ais) {
+    for (std::string_view ai : ais) {
+        for (int rule : entryOf(ai)->needs) {
             if (rule < 0)
                 continue;
             const std::vector<std::string_view> groups = split(gs1Rule(rule), ',');
             const bool met = std::any_of(groups.begin(), groups.end(), [&](std::string_view group) {
-                const std::vector<std::string_view> ais = split(group, '+');
-                return std::all_of(ais.begin(), ais.end(),
-                                   [&](std::string_view pattern) { return anyMatches(pattern, elements); });
+                const std::vector<std::string_view> patterns = split(group, '+');
+                return std::all_of(patterns.begin(), patterns.end(),
+                                   [&](std::string_view pattern) { return anyMatches(pattern, ais); });
             });
             if (met)
                 continue;
             std::string needed;
             for (std::string_view group : groups)
                 needed += (needed.empty() ? "" : ", ") + groupText(group);
-            fail(aiName(element.ai) + " needs " + (groups.size() > 1 ? "one of " : "") + needed +
+            fail(aiName(ai) + " needs " + (groups.size() > 1 ? "one of " : "") + needed +
                  " in the same symbol");
         }
     }
@@ -274,9 +286,9 @@ void checkGs1(const std::vector<Gs1Element>& elements) {
     for (std::size_t i = 0; i + 1 < elements.size(); ++i)
         if (zintOmitsSeparator(elements[i].ai) && !gs1HasPredefinedLength(elements[i].ai))
             fail(aiName(elements[i].ai) + ": put this AI last (no separator can follow its field here)");
-    checkDuplicates(elements);
-    checkExclusions(elements);
-    checkRequirements(elements);
+    const AiList ais = distinctAis(elements);
+    checkExclusions(ais);
+    checkRequirements(ais);
 }
 
 std::vector<Gs1Element> parseGs1(std::string_view text) {
