@@ -1,10 +1,11 @@
 #include "Gs1.h"
 
-#include <zint.h>
-
-#include <memory>
-#include <optional>
+#include <algorithm>
+#include <map>
 #include <utility>
+
+#include "Gs1AiTable.h"
+#include "Gs1Lint.h"
 
 namespace {
 
@@ -20,133 +21,197 @@ std::string aiName(std::string_view ai) {
     throw EBarcodeError(message);
 }
 
-struct ZintSymbolDeleter {
-    void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
-};
-using ZintSymbol = std::unique_ptr<zint_symbol, ZintSymbolDeleter>;
-
-// libzint checks GS1 data the same way for every symbology; Data Matrix is
-// asked because it holds the most and is quick to encode.
-struct ZintAnswer {
-    int status = 0;
-    std::string error;
-};
-ZintAnswer askZint(const std::string& bracketed, bool warningsAreErrors) {
-    ZintSymbol symbol(ZBarcode_Create());
-    if (!symbol)
-        fail("GS1 data: out of memory");
-    symbol->symbology = BARCODE_DATAMATRIX;
-    symbol->input_mode = GS1_MODE;
-    symbol->warn_level = warningsAreErrors ? WARN_FAIL_ALL : WARN_DEFAULT;
-    const int status = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bracketed.data()),
-                                       static_cast<int>(bracketed.size()));
-    return {status, symbol->errtxt};
+const Gs1AiEntry* entryOf(std::string_view ai) {
+    const std::span<const Gs1AiEntry> entries = gs1AiEntries();
+    const auto found =
+        std::lower_bound(entries.begin(), entries.end(), ai,
+                         [](const Gs1AiEntry& entry, std::string_view key) { return entry.ai < key; });
+    return found != entries.end() && found->ai == ai ? &*found : nullptr;
 }
 
-// The number of libzint's message ("Error 259: ..."), or 0.
-int errorNumber(std::string_view text) {
-    constexpr std::string_view prefix = "Error ";
-    if (text.substr(0, prefix.size()) != prefix)
-        return 0;
-    int number = 0;
-    for (std::size_t i = prefix.size(); i < text.size() && isDigit(text[i]); ++i)
-        number = number * 10 + (text[i] - '0');
-    return number;
+std::span<const Gs1Component> componentsOf(const Gs1AiEntry& entry) {
+    return std::span<const Gs1Component>(entry.components).first(entry.componentCount);
 }
 
-// The text between "AI (" and the next ')' in libzint's message.
-std::optional<std::string> aiIn(std::string_view text) {
-    const std::size_t start = text.find("AI (");
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    const std::size_t end = text.find(')', start + 4);
-    if (end == std::string_view::npos)
-        return std::nullopt;
-    return std::string(text.substr(start + 4, end - start - 4));
+// The field lengths an AI takes, as ranges in rising order: with the first
+// k components given (every mandatory one at least), all but the last of
+// them whole.
+std::vector<std::pair<int, int>> fieldLengths(const Gs1AiEntry& entry) {
+    std::vector<std::pair<int, int>> ranges;
+    int before = 0;
+    for (const Gs1Component& component : componentsOf(entry)) {
+        const std::pair<int, int> range = {before + component.minLength, before + component.maxLength};
+        if (!component.optional)
+            ranges.clear();  // the mandatory ones before it are not a field alone
+        if (!ranges.empty() && ranges.back().second + 1 >= range.first)
+            ranges.back().second = range.second;
+        else
+            ranges.push_back(range);
+        before += component.maxLength;
+    }
+    return ranges;
 }
 
-const Gs1Element* elementOf(const std::vector<Gs1Element>& elements, std::string_view ai) {
-    for (const Gs1Element& element : elements)
-        if (element.ai == ai)
-            return &element;
-    return nullptr;
+std::string lengthsText(const std::vector<std::pair<int, int>>& ranges) {
+    std::string text;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == ranges.size() ? " or " : ", ";
+        text += std::to_string(ranges[i].first);
+        if (ranges[i].second != ranges[i].first)
+            text += " to " + std::to_string(ranges[i].second);
+    }
+    return text + " characters";
 }
 
-// libzint says only that a field's length is wrong; its table knows the
-// bounds, so they are found by asking it about fields of zeros of every
-// length a GS1 field can have (1 to 90 characters).
-std::pair<int, int> lengthRange(std::string_view ai) {
-    constexpr int kLongestField = 90;
-    int shortest = 0;
-    int longest = 0;
-    for (int length = 1; length <= kLongestField; ++length) {
-        const ZintAnswer answer = askZint("[" + std::string(ai) + "]" + std::string(length, '0'), false);
-        const bool lengthFits = errorNumber(answer.error) != 259;
-        if (lengthFits) {
-            if (shortest == 0)
-                shortest = length;
-            longest = length;
-        } else if (shortest != 0) {
-            break;
+void checkLength(const Gs1Element& element, const Gs1AiEntry& entry) {
+    const std::vector<std::pair<int, int>> ranges = fieldLengths(entry);
+    const int length = static_cast<int>(element.data.size());
+    for (const auto& [shortest, longest] : ranges)
+        if (length >= shortest && length <= longest)
+            return;
+    const int shortest = ranges.front().first;
+    const int longest = ranges.back().second;
+    std::string message = aiName(element.ai) + ": ";
+    message += length < shortest ? "too short" : length > longest ? "too long" : "wrong length";
+    if (ranges.size() > 1)
+        fail(message + " (" + lengthsText(ranges) + ")");
+    if (shortest == longest)
+        fail(message + " (exactly " + std::to_string(shortest) + " characters)");
+    if (length < shortest)
+        fail(message + " (at least " + std::to_string(shortest) + " characters)");
+    fail(message + " (at most " + std::to_string(longest) + " characters)");
+}
+
+// Base 64 ends with up to two '=' of padding; no other character of a
+// field of CSET 64 may be one.
+bool isPadding(const Gs1Component& component, std::string_view part, std::size_t i) {
+    return component.set == Gs1CharacterSet::Z && part[i] == '=' && part.size() - i <= 2 &&
+           part.find_first_not_of('=', i) == std::string_view::npos;
+}
+
+void checkCharacters(const Gs1Element& element, const Gs1Component& component, std::string_view part,
+                     std::size_t start) {
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (gs1InCharacterSet(component.set, part[i]) || isPadding(component, part, i))
+            continue;
+        const std::string where = " (position " + std::to_string(start + i + 1) + ")";
+        if (component.set == Gs1CharacterSet::N)
+            fail(aiName(element.ai) + ": '" + part[i] + "' is not a digit" + where);
+        fail(aiName(element.ai) + ": character '" + part[i] + "' is not allowed" + where);
+    }
+}
+
+// The field, cut into its components, each checked for its characters and
+// by its linters in the table's order.
+void checkField(const Gs1Element& element, const Gs1AiEntry& entry) {
+    checkLength(element, entry);
+    std::size_t at = 0;
+    for (const Gs1Component& component : componentsOf(entry)) {
+        if (at >= element.data.size())
+            break;  // only optional ones are left: checkLength saw to that
+        const std::string_view part =
+            std::string_view(element.data)
+                .substr(at, component.minLength == component.maxLength ? component.minLength
+                                                                       : std::string_view::npos);
+        checkCharacters(element, component, part, at);
+        for (Gs1Linter linter : component.linters) {
+            if (auto finding = gs1Lint(linter, part)) {
+                std::string message = aiName(element.ai) + ": " + finding->what;
+                if (finding->at >= 0)
+                    message +=
+                        " (position " + std::to_string(at + static_cast<std::size_t>(finding->at) + 1) + ")";
+                fail(message);
+            }
+        }
+        at += part.size();
+    }
+}
+
+// An AI pattern of the table ("310n": n any digit) and an AI.
+bool matches(std::string_view pattern, std::string_view ai) {
+    if (pattern.size() != ai.size())
+        return false;
+    for (std::size_t i = 0; i < ai.size(); ++i)
+        if (pattern[i] != ai[i] && !(pattern[i] == 'n' && isDigit(ai[i])))
+            return false;
+    return true;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The AIs of the element string, each once, in the order they first come:
+// the pairing rules are about which AIs are there, and an element string
+// can hold a thousand elements.
+using AiList = std::vector<std::string_view>;
+
+// Refuses an AI given twice with different values; returns the AIs.
+AiList distinctAis(const std::vector<Gs1Element>& elements) {
+    AiList ais;
+    std::map<std::string_view, std::string_view> dataOf;
+    for (const Gs1Element& element : elements) {
+        const auto [known, added] = dataOf.try_emplace(element.ai, element.data);
+        if (added)
+            ais.push_back(element.ai);
+        else if (known->second != element.data)
+            fail(aiName(element.ai) + " given twice with different values");
+    }
+    return ais;
+}
+
+bool anyMatches(std::string_view pattern, const AiList& ais) {
+    return std::any_of(ais.begin(), ais.end(), [&](std::string_view ai) { return matches(pattern, ai); });
+}
+
+void checkExclusions(const AiList& ais) {
+    for (std::string_view ai : ais) {
+        const Gs1AiEntry& entry = *entryOf(ai);
+        if (entry.excludes.empty())
+            continue;
+        for (std::string_view pattern : split(entry.excludes, ','))
+            for (std::string_view other : ais)
+                if (other != ai && matches(pattern, other))
+                    fail(aiName(ai) + " cannot go with " + aiName(other));
+    }
+}
+
+// "(01)", "(01)+(21)": a group of a req= rule as the message names it.
+std::string groupText(std::string_view group) {
+    std::string text;
+    for (std::string_view ai : split(group, '+'))
+        text += (text.empty() ? "(" : "+(") + std::string(ai) + ")";
+    return text;
+}
+
+void checkRequirements(const AiList& ais) {
+    for (std::string_view ai : ais) {
+        for (int rule : entryOf(ai)->needs) {
+            if (rule < 0)
+                continue;
+            const std::vector<std::string_view> groups = split(gs1Rule(rule), ',');
+            const bool met = std::any_of(groups.begin(), groups.end(), [&](std::string_view group) {
+                const std::vector<std::string_view> patterns = split(group, '+');
+                return std::all_of(patterns.begin(), patterns.end(),
+                                   [&](std::string_view pattern) { return anyMatches(pattern, ais); });
+            });
+            if (met)
+                continue;
+            std::string needed;
+            for (std::string_view group : groups)
+                needed += (needed.empty() ? "" : ", ") + groupText(group);
+            fail(aiName(ai) + " needs " + (groups.size() > 1 ? "one of " : "") + needed +
+                 " in the same symbol");
         }
     }
-    return {shortest, longest};
-}
-
-std::string lengthMessage(const Gs1Element& element) {
-    const auto [shortest, longest] = lengthRange(element.ai);
-    const int length = static_cast<int>(element.data.size());
-    std::string message = aiName(element.ai) + ": ";
-    if (shortest == 0)
-        return message + "wrong length";
-    message += length < shortest ? "too short" : "too long";
-    if (shortest == longest)
-        return message + " (exactly " + std::to_string(shortest) + " characters)";
-    if (length < shortest)
-        return message + " (at least " + std::to_string(shortest) + " characters)";
-    return message + " (at most " + std::to_string(longest) + " characters)";
-}
-
-// The first quoted character in `text` ("... 'X' ..."), or 0.
-char quoted(std::string_view text, std::size_t from = 0) {
-    const std::size_t open = text.find('\'', from);
-    if (open == std::string_view::npos || open + 2 >= text.size() || text[open + 2] != '\'')
-        return 0;
-    return text[open + 1];
-}
-
-// One lint finding of libzint ("AI (17) position 3: Invalid month '13'") in
-// our words.
-std::string lintMessage(const Gs1Element& element, std::string_view detail, int position) {
-    const std::string name = aiName(element.ai) + ": ";
-    const std::string where = position > 0 ? " (position " + std::to_string(position) + ")" : "";
-    auto startsWith = [&](std::string_view prefix) { return detail.substr(0, prefix.size()) == prefix; };
-
-    if (startsWith("Bad checksum")) {
-        const std::size_t comma = detail.find("expected");
-        const char expected = comma == std::string_view::npos ? 0 : quoted(detail, comma);
-        if (expected != 0)
-            return name + (isDigit(expected) ? "check digit" : "check character") + " should be " + expected;
-    }
-    // A date's month is its 3rd and 4th digits, its day the 5th and 6th.
-    const bool month = startsWith("Invalid month");
-    if (month || startsWith("Invalid day")) {
-        const int start = position - (month ? 2 : 4);
-        if (start >= 1 && static_cast<std::size_t>(start - 1 + 6) <= element.data.size())
-            return name + element.data.substr(start - 1, 6) + " is not a valid date";
-    }
-    if (startsWith("Non-numeric character")) {
-        if (const char c = quoted(detail))
-            return name + "'" + c + "' is not a digit" + where;
-    }
-    if (startsWith("Invalid CSET")) {
-        if (const char c = quoted(detail))
-            return name + "character '" + c + "' is not allowed" + where;
-    }
-    std::string said(detail);
-    if (!said.empty() && said[0] >= 'A' && said[0] <= 'Z')
-        said[0] = static_cast<char>(said[0] - 'A' + 'a');
-    return name + said + where;
 }
 
 // libzint 2.11 takes every AI that begins with 23 for one of predefined
@@ -159,13 +224,8 @@ bool zintOmitsSeparator(std::string_view ai) {
 }  // namespace
 
 bool gs1HasPredefinedLength(std::string_view ai) {
-    static constexpr std::string_view kPrefixes[] = {"00", "01", "02", "03", "04", "11", "12", "13",
-                                                     "14", "15", "16", "17", "18", "19", "20", "31",
-                                                     "32", "33", "34", "35", "36", "41"};
-    for (std::string_view prefix : kPrefixes)
-        if (ai.substr(0, 2) == prefix)
-            return true;
-    return false;
+    const Gs1AiEntry* entry = entryOf(ai);
+    return entry && entry->predefinedLength;
 }
 
 std::vector<Gs1Element> splitGs1(std::string_view text) {
@@ -217,16 +277,18 @@ std::vector<Gs1Element> splitGs1(std::string_view text) {
 void checkGs1(const std::vector<Gs1Element>& elements) {
     if (elements.empty())
         fail("missing AI: GS1 data begins with an AI in parentheses, such as (01)");
+    for (const Gs1Element& element : elements) {
+        const Gs1AiEntry* entry = entryOf(element.ai);
+        if (!entry)
+            fail(aiName(element.ai) + ": unknown AI");
+        checkField(element, *entry);
+    }
     for (std::size_t i = 0; i + 1 < elements.size(); ++i)
         if (zintOmitsSeparator(elements[i].ai) && !gs1HasPredefinedLength(elements[i].ai))
             fail(aiName(elements[i].ai) + ": put this AI last (no separator can follow its field here)");
-    const ZintAnswer answer = askZint(gs1Bracketed(elements), true);
-    if (answer.status == 0)
-        return;
-    std::string message = gs1Message(answer.error, elements);
-    if (message.empty())
-        message = "GS1 data: " + answer.error;
-    fail(message);
+    const AiList ais = distinctAis(elements);
+    checkExclusions(ais);
+    checkRequirements(ais);
 }
 
 std::vector<Gs1Element> parseGs1(std::string_view text) {
@@ -267,30 +329,17 @@ std::vector<std::string> gs1SeparatedAis(const std::vector<Gs1Element>& elements
     return ais;
 }
 
-std::string gs1Message(std::string_view zintError, const std::vector<Gs1Element>& elements) {
-    // libzint numbers its GS1 messages from 250 to 269.
-    const int number = errorNumber(zintError);
+std::string gs1Message(std::string_view zintError, const std::vector<Gs1Element>&) {
+    // libzint numbers its GS1 messages from 250 to 269.  checkGs1 has taken
+    // the data by then, so libzint refuses what its own older table lacks.
+    constexpr std::string_view prefix = "Error ";
+    if (zintError.substr(0, prefix.size()) != prefix)
+        return {};
+    int number = 0;
+    for (std::size_t i = prefix.size(); i < zintError.size() && isDigit(zintError[i]); ++i)
+        number = number * 10 + (zintError[i] - '0');
     if (number < 250 || number > 269)
         return {};
-    const std::optional<std::string> ai = aiIn(zintError);
-    const Gs1Element* element = ai ? elementOf(elements, *ai) : nullptr;
-    if (number == 260 && ai)
-        return aiName(*ai) + ": unknown AI";
-    if (number == 259 && element)
-        return lengthMessage(*element);
-    if (number == 261 && element) {
-        // "AI (17) position 3: Invalid month '13'"
-        std::string_view rest = zintError.substr(zintError.find("AI ("));
-        int position = 0;
-        const std::size_t at = rest.find("position ");
-        if (at != std::string_view::npos)
-            for (std::size_t i = at + 9; i < rest.size() && isDigit(rest[i]); ++i)
-                position = position * 10 + (rest[i] - '0');
-        const std::size_t colon = rest.find(": ");
-        if (colon != std::string_view::npos)
-            return lintMessage(*element, rest.substr(colon + 2), position);
-    }
-    // Syntax faults that splitGs1 lets through: libzint's words without its number.
     const std::size_t colon = zintError.find(": ");
     return "GS1 data: " +
            std::string(colon == std::string_view::npos ? zintError : zintError.substr(colon + 2));

@@ -1,8 +1,9 @@
 #pragma once
 // GS1 element strings: "(01)09501101530003(17)250101(10)ABC123", or the same
 // with square brackets, split into AIs and their fields and checked against
-// the GS1 AI table that libzint holds (known AI, length, character set,
-// check digits, dates).  Plain C++, no I/O; errors are thrown as
+// the engine's GS1 AI table (Gs1AiTable.h): known AI, length, character
+// set, the content checks of each part (check digits, dates, codes), and
+// which AIs go together.  Plain C++, no I/O; errors are thrown as
 // EBarcodeError with a message that names the AI and what is wrong.
 
 #include <string>
@@ -34,10 +35,12 @@ struct Gs1Element {
 // longer than kMaxGs1Text.
 std::vector<Gs1Element> splitGs1(std::string_view text);
 
-// Checks every element against the AI table (through libzint); throws
-// EBarcodeError with the first fault, e.g. "AI (01): check digit should be 3",
-// "AI (17): 251301 is not a valid date", "AI (89): unknown AI",
-// "AI (10): too long (at most 20 characters)".
+// Checks every element against the AI table, then the elements together;
+// throws EBarcodeError with the first fault, e.g. "AI (01): check digit
+// should be 3", "AI (17): 251301 is not a valid date", "AI (89): unknown
+// AI", "AI (10): too long (at most 20 characters)"; then "AI (01) given
+// twice with different values", "AI (02) cannot go with AI (01)", "AI (10)
+// needs one of (01), (02), (03), (8006), (8026) in the same symbol".
 void checkGs1(const std::vector<Gs1Element>& elements);
 
 // splitGs1 and checkGs1.
@@ -54,15 +57,14 @@ std::string gs1HumanReadable(const std::vector<Gs1Element>& elements);
 // not have a predefined length, except the last.
 std::string gs1Transmitted(const std::vector<Gs1Element>& elements);
 
-// True when fields of `ai` have a predefined length, so that no separator
-// follows them (the GS1 standard, figure 7.8.5-2: the AIs that
-// begin 00 to 04, 11 to 20, 31 to 36 and 41).
+// True when `ai` is a known AI whose field has a predefined length, so that
+// no separator follows it (the AI table's "*" flag).
 bool gs1HasPredefinedLength(std::string_view ai);
 
 // The AIs after which a separator is sent, in order (for the notes).
 std::vector<std::string> gs1SeparatedAis(const std::vector<Gs1Element>& elements);
 
 // Our message for libzint's GS1 error text `zintError` (its errtxt, e.g.
-// "Error 261: AI (01) position 14: Bad checksum '4', expected '3'") about
-// `elements`; an empty string when the text is not about GS1 data.
+// "Error 260: Invalid AI (7011)") about elements that checkGs1 took; an
+// empty string when the text is not about GS1 data.
 std::string gs1Message(std::string_view zintError, const std::vector<Gs1Element>& elements);
