@@ -255,7 +255,9 @@ ZintSymbol zintEncoded(MatrixSymbology symbology, const MatrixInput& input, cons
     if (!zint)
         fail(std::string(info.displayName) + ": out of memory");
     zint->symbology = zintSymbology(symbology);
-    zint->input_mode = info.gs1 ? GS1_MODE : DATA_MODE;
+    // Our own table has checked the GS1 data; libzint's older one would
+    // refuse the AIs added since.
+    zint->input_mode = info.gs1 ? GS1_MODE | GS1NOCHECK_MODE : DATA_MODE;
     zint->warn_level = WARN_FAIL_ALL;  // a symbol libzint had to change is not made
     setZintOptions(*zint, family, options);
     const int status = ZBarcode_Encode(zint.get(), reinterpret_cast<const unsigned char*>(input.text.data()),

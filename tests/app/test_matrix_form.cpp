@@ -158,9 +158,9 @@ TEST_F(MatrixFormTest, TheNewItemsFollowTheFirstNineAndTakeAnyValue) {
         {10, "Mixed Case 12a", ZXing::BarcodeFormat::DataMatrix, 10},
         {11, "Mixed Case 12a", ZXing::BarcodeFormat::PDF417, 10},
         {12, "Mixed Case 12a", ZXing::BarcodeFormat::Aztec, 10},
-        {13, "(10)Lot-a1", ZXing::BarcodeFormat::Code128, 8},
-        {14, "(10)Lot-a1", ZXing::BarcodeFormat::DataMatrix, 8},
-        {15, "(10)Lot-a1", ZXing::BarcodeFormat::QRCode, 8},
+        {13, "(01)09501101530003(10)Lot-a1", ZXing::BarcodeFormat::Code128, 8},
+        {14, "(01)09501101530003(10)Lot-a1", ZXing::BarcodeFormat::DataMatrix, 8},
+        {15, "(01)09501101530003(10)Lot-a1", ZXing::BarcodeFormat::QRCode, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(items[std::size_t(c.row)]);
@@ -173,7 +173,7 @@ TEST_F(MatrixFormTest, TheNewItemsFollowTheFirstNineAndTakeAnyValue) {
         const auto read = oracle::readMatrix(toGray(form.Picture(), 20, 2), c.format);
         ASSERT_TRUE(read) << "zxing-cpp reads nothing";
         const bool gs1 = c.row >= Gs1_128Row;
-        EXPECT_EQ(read->text, gs1 ? "10Lot-a1" : c.value);
+        EXPECT_EQ(read->text, gs1 ? "010950110153000310Lot-a1" : c.value);
         EXPECT_EQ(form.ScanCheck().outcome, ScanOutcome::Scans) << form.scanResult->text().toStdString();
     }
 }

@@ -72,7 +72,10 @@ TEST(MatrixPicture, EverySymbologyReadsBackFromItsPicture) {
         {S::Aztec, repeated(1914, 'a'), {}, "ISO/IEC 24778 table 1: 32 layers at 23% hold 1914 bytes"},
         {S::GS1_128, "(01)09501101530003(17)250101(10)ABC123", {}, "the GS1 standard's example"},
         {S::GS1DataMatrix, "(01)09501101530003(10)AB-12(21)S/N-1", {}, "a separator after (10)"},
-        {S::GS1QRCode, "[8005]123456[10]A1", {}, "the bracket form; 8005 needs a separator"},
+        {S::GS1QRCode,
+         "[01]09501101530003[8005]123456[10]A1",
+         {},
+         "the bracket form; 8005 needs a separator"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -302,7 +305,8 @@ TEST(MatrixPicture, FaultsAreRefusedWithTheirMessage) {
 // plain QR Code (no FNC1, so no ]Q3) do not pass the scan check for GS1 QR
 // Code, and the line shows what a scanner would send.
 TEST(MatrixPicture, ScanCheckTellsGs1DataFromTheSameDigitsInAPlainSymbol) {
-    const ComposedPicture gs1 = composePicture(matrixInputs(S::GS1QRCode, "(10)ABC(17)250101", 3));
+    const ComposedPicture gs1 =
+        composePicture(matrixInputs(S::GS1QRCode, "(01)09501101530003(10)ABC(17)250101", 3));
     const ComposedPicture plain = composePicture(matrixInputs(S::QRCode, gs1.encoding.carried, 3));
     ScanSubject subject;
     subject.symbology = S::GS1QRCode;
@@ -310,8 +314,9 @@ TEST(MatrixPicture, ScanCheckTellsGs1DataFromTheSameDigitsInAPlainSymbol) {
     subject.modul = 3;
     const ScanResult right = checkScan(renderImage(gs1.drawing), subject);
     EXPECT_EQ(right.outcome, ScanOutcome::Scans);
-    EXPECT_EQ(describeScan(right), "Scans: a scanner reads (10)ABC(17)250101.");
+    EXPECT_EQ(describeScan(right), "Scans: a scanner reads (01)09501101530003(10)ABC(17)250101.");
     const ScanResult wrong = checkScan(renderImage(plain.drawing), subject);
     EXPECT_EQ(wrong.outcome, ScanOutcome::ScansDifferently);
-    EXPECT_EQ(describeScan(wrong), "Scans as ]Q110ABC<GS>17250101, not as (10)ABC(17)250101.");
+    EXPECT_EQ(describeScan(wrong),
+              "Scans as ]Q1010950110153000310ABC<GS>17250101, not as (01)09501101530003(10)ABC(17)250101.");
 }
