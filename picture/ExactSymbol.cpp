@@ -1,6 +1,7 @@
 #include "ExactSymbol.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "BarcodeError.h"
 #include "FontMeasurer.h"
@@ -65,6 +66,31 @@ std::string characterMessage(const Symbology& symbology, const TEncoding& encodi
     return message + "; " + alternativeFor(symbology, byte);
 }
 
+// Characters that frame a symbol and end its reading where they stand
+// inside: Code 39's start and stop '*' (ISO/IEC 16388), Codabar's start and
+// stop characters A to D, which the engine puts around the value itself.
+std::optional<std::string> framingCharacterMessage(const PictureInputs& inputs) {
+    const std::optional<TBarcodeType> type = inputs.symbology.engine();
+    if (!type)
+        return std::nullopt;
+    std::string_view framing;
+    std::string rule;
+    if (*type == bcCode39) {
+        framing = "*";
+        rule = "'*' is its start and stop character; Code39Extended encodes all of ASCII";
+    } else if (*type == bcCodeCodabar) {
+        framing = "ABCD";
+        rule = "A, B, C and D are its start and stop characters, and it puts A and B around the value itself";
+    } else {
+        return std::nullopt;
+    }
+    const std::size_t at = inputs.value.find_first_of(framing);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::string(inputs.symbology.name()) + " cannot encode " + shownCharacter(inputs.value[at]) +
+           " (character " + std::to_string(at + 1) + "): " + rule;
+}
+
 std::string pairsMessage(const Symbology& symbology, const std::string& digits) {
     return std::string(symbology.name()) + " carries digits in pairs and " + digits + " has " +
            std::to_string(digits.size()) + "; add a leading zero: 0" + digits;
@@ -127,6 +153,8 @@ ComposedPicture composeExact(PictureInputs inputs, FontMeasurer& measurer) {
         --held;
     if (held > 0 && inputs.value.size() > held && allDigits(inputs.value))
         throw EBarcodeError(tooManyDigits(inputs, held));
+    if (std::optional<std::string> message = framingCharacterMessage(inputs))
+        throw EBarcodeError(*message);
     completeCheckDigit(inputs);
     ComposedPicture composed = composePicture(inputs, measurer);
     if (std::optional<std::string> message = inexactSymbolMessage(inputs, composed.encoding))

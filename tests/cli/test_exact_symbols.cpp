@@ -35,6 +35,14 @@ const std::vector<Refusal> kRefusals = {
      "set A has no lower-case letters"},
     {"Code39", "ab", "Code39 cannot encode 'a' (character 1); Code39Extended encodes all of ASCII",
      "Code 39 has no lower-case letters: the described encoder leaves them out"},
+    {"Code39", "A*B",
+     "Code39 cannot encode '*' (character 2): '*' is its start and stop character; "
+     "Code39Extended encodes all of ASCII",
+     "a '*' inside ends the reading there: no scanner reads the symbol"},
+    {"Codabar", "12C4",
+     "Codabar cannot encode 'C' (character 3): A, B, C and D are its start and stop "
+     "characters, and it puts A and B around the value itself",
+     "a start or stop character inside ends the reading there"},
     {"2_5_interleaved", "876543212",
      "2_5_interleaved carries digits in pairs and 876543212 has 9; add a leading zero: 0876543212",
      "the described encoder drops the odd last digit"},
