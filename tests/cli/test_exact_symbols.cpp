@@ -39,8 +39,8 @@ const std::vector<Refusal> kRefusals = {
      "Code39 cannot encode '*' (character 2): '*' is its start and stop character; "
      "Code39Extended encodes all of ASCII",
      "a '*' inside ends the reading there: no scanner reads the symbol"},
-    {"Codabar", "12C4",
-     "Codabar cannot encode 'C' (character 3): A, B, C and D are its start and stop "
+    {"Codebar", "12C4",
+     "Codebar cannot encode 'C' (character 3): A, B, C and D are its start and stop "
      "characters, and it puts A and B around the value itself",
      "a start or stop character inside ends the reading there"},
     {"2_5_interleaved", "876543212",
