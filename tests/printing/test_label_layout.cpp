@@ -201,6 +201,10 @@ TEST_F(LabelLayoutTest, AnEanSeriesGetsACheckDigitOnEveryLabel) {
 }
 
 TEST_F(LabelLayoutTest, RefusedLabelsSayWhyAndTheSinglePictureStays) {
+    // The window replaced a wrong check digit typed and says so on its
+    // scan line; labels print only what was typed.
+    PictureInputs replaced = picture(bcCodeEAN13, "4006381333931");
+    replaced.valueNotes = {{TEncodingNote::CheckDigitReplaced, "2", "1"}};
     const struct {
         PictureInputs inputs;
         LabelContents contents;
@@ -217,6 +221,16 @@ TEST_F(LabelLayoutTest, RefusedLabelsSayWhyAndTheSinglePictureStays) {
          "998 counting 5 would reach 1000"},
         {picture(bcCode128B, "1"), skipping(21), "L7160", "the start position must be from 0 to 20",
          "a sheet of 21 labels"},
+        {picture(bcCode128A, "ab"),
+         {},
+         "L7160",
+         "label 1 (ab): Code128A cannot encode 'a' (character 1)",
+         "the window draws a character outside set A as a space; a label would carry it"},
+        {replaced,
+         {},
+         "L7160",
+         "label 1 (4006381333931): the check digit typed, 2, should be 1",
+         "the window's own completion of the value is a change a label does not make"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
