@@ -1,5 +1,7 @@
 #include "Symbology.h"
 
+#include "Utf8.h"
+
 std::optional<TBarcodeType> Symbology::engine() const {
     if (const auto* type = std::get_if<TBarcodeType>(&m_kind))
         return *type;
@@ -35,4 +37,18 @@ std::optional<Symbology> symbologyByName(std::string_view name) {
     if (const auto symbology = matrixSymbologyByName(name))
         return Symbology(*symbology);
     return std::nullopt;
+}
+
+std::string encoderValue(const Symbology& symbology, std::string_view text) {
+    checkUtf8Value(text);
+    const auto matrix = symbology.matrix();
+    // GS1 data is ASCII, and parseGs1 names any other character.
+    if (symbology.linear() && !(matrix && matrixInfo(*matrix).gs1)) {
+        if (const auto beyond = firstBeyondLatin1(text))
+            throw EBarcodeError(std::string(symbology.name()) + " cannot encode '" + beyond->character +
+                                "' (character " + std::to_string(beyond->position) +
+                                "): only characters of Latin-1 go into a linear symbol; QR Code, Data "
+                                "Matrix, Aztec and PDF417 take any text");
+    }
+    return matrix ? std::string(text) : utf8ToLatin1(text);
 }
