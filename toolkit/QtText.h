@@ -1,8 +1,8 @@
 #pragma once
-// Text crosses between the engine and Qt here.  The engine's text is bytes of
-// the single-byte code page; Latin-1 maps every byte value to one character
-// and back, so a byte survives the round trip (a character beyond U+00FF
-// typed into a box comes back as '?').
+// Text crosses between the program's strings and Qt here.  The program's
+// text is UTF-8, the system's code page, so every character typed into a
+// box survives the round trip.  Bytes that are not UTF-8 (which nothing of
+// ours makes) are shown as the replacement character.
 
 #include <QString>
 
@@ -10,10 +10,10 @@
 #include <string_view>
 
 inline QString fromBytes(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 inline std::string toBytes(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
+    const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
