@@ -89,7 +89,8 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "  halvex-barcode render -t GS1-128 -v '(01)09501101530003(17)250101(10)ABC123' -o g.png");
     render->add_option("-v,--value", options->value, "Value to encode")->required();
     render->add_option("-o,--output", options->output, "Output file: .png, .bmp, .jpg, .svg or .pdf")
-        ->required();
+        ->required()
+        ->type_name("FILE");
     render->add_flag("--verify", options->verify,
                      "Read the written picture back with a decoder; exit 3 unless it scans as its value");
     addPictureOptions(*render, options->picture);

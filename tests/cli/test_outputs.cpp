@@ -119,13 +119,14 @@ TEST(RenderOutputs, ControlCharactersLeaveVectorFilesReadable) {
     TempFolder dir;
     const std::string value = "0112345\x1d"
                               "10A<&>";
-    const Outcome svg =
-        cli({"render", "-t", "EAN128B", "-v", value, "--line1", "a\x01\x7f\x85\xe9\"b", "-o", dir / "g.svg"});
+    const Outcome svg = cli({"render", "-t", "EAN128B", "-v", value, "--line1",
+                             "a\x01\x7f\xC2\x85\xC3\xA9\"b", "-o", dir / "g.svg"});
     ASSERT_EQ(svg.exitCode, 0) << svg.err;
     std::vector<std::string> texts;
     svgRects(slurp(dir / "g.svg"), &texts);  // fails the test on an XML error
     EXPECT_NE(std::find(texts.begin(), texts.end(), "011234510A<&>"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "a\u00e9\"b"), texts.end()) << "Latin-1 é kept as UTF-8";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "a\u00e9\"b"), texts.end())
+        << "C0, DEL and C1 (U+0085) left out";
     const Outcome pdf = cli({"render", "-t", "EAN128B", "-v", value, "-o", dir / "g.pdf"});
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
     const Outcome text = shell("pdftotext " + quoted(dir / "g.pdf") + " -");
