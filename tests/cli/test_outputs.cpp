@@ -133,6 +133,20 @@ TEST(RenderOutputs, ControlCharactersLeaveVectorFilesReadable) {
     EXPECT_NE(text.out.find("011234510A<&>"), std::string::npos) << text.out;
 }
 
+TEST(RenderOutputs, FileNamesAreTheFileSystemsBytes) {
+    // Text arguments must be UTF-8; a file name is taken as the bytes it
+    // is, as a folder written in Latin-1 long ago names itself.
+    TempFolder dir;
+    const std::string latin1 = dir / "caf\xE9.png";
+    const Outcome run = cli({"render", "-t", "Code128B", "-v", "Café", "-o", latin1});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(latin1));
+    const Outcome text = cli({"render", "-t", "Code128B", "-v", "Caf\xE9", "-o", dir / "b.png"});
+    EXPECT_EQ(text.exitCode, 2);
+    EXPECT_NE(text.err.find("--value: not UTF-8 text (byte 0xE9 at byte 4)"), std::string::npos) << text.err;
+    EXPECT_FALSE(fs::exists(dir / "b.png"));
+}
+
 TEST(RenderOutputs, JpegIsBaselineFullColourWithQuality90Tables) {
     TempFolder dir;
     const Outcome run =
