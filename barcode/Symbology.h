@@ -47,6 +47,7 @@ std::optional<Symbology> symbologyByName(std::string_view name);
 // the text, and encodeMatrix carries it as Latin-1 or under the UTF-8 ECI.
 // Every front end's value passes here on its way into a symbol (the
 // picture composition calls it).  Throws EBarcodeError when `text` is not
-// UTF-8, and, for a row of bars other than GS1's, at a character that has
-// no Latin-1 byte: "Code128B cannot encode '€' (character 3): ...".
+// UTF-8, for a row of bars at a character that has no Latin-1 byte
+// ("Code128B cannot encode '€' (character 3): ..."), and for the GS1
+// kinds at a character beyond ASCII.
 std::string encoderValue(const Symbology& symbology, std::string_view text);

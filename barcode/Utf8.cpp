@@ -81,18 +81,31 @@ std::string utf8OrLatin1(std::string_view bytes) {
     return isValidUtf8(bytes) ? std::string(bytes) : latin1ToUtf8(bytes);
 }
 
-std::optional<CharacterAt> firstBeyondLatin1(std::string_view text) {
+namespace {
+
+// The first character whose first byte is above `lastLead`.
+std::optional<CharacterAt> firstLedAbove(std::string_view text, unsigned char lastLead) {
     std::size_t position = 0;
     for (std::size_t i = 0; i < text.size();) {
         ++position;
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t length = std::max<std::size_t>(1, lengthOf(lead));
-        // U+0000 to U+00FF are the one-byte characters and those led by C2 or C3.
-        if (length > 2 || (length == 2 && lead > 0xC3))
+        if (lead > lastLead)
             return CharacterAt{std::string(text.substr(i, length)), position};
         i += length;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CharacterAt> firstBeyondLatin1(std::string_view text) {
+    // U+0000 to U+00FF are the one-byte characters and those led by C2 or C3.
+    return firstLedAbove(text, 0xC3);
+}
+
+std::optional<CharacterAt> firstBeyondAscii(std::string_view text) {
+    return firstLedAbove(text, 0x7F);
 }
 
 std::string utf8ToLatin1(std::string_view text) {

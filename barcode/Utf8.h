@@ -49,6 +49,8 @@ struct CharacterAt {
     std::size_t position = 0;
 };
 std::optional<CharacterAt> firstBeyondLatin1(std::string_view text);
+// The same for a character beyond ASCII (above U+007F).
+std::optional<CharacterAt> firstBeyondAscii(std::string_view text);
 
 // The Latin-1 bytes of well-formed text; a character beyond Latin-1 becomes
 // '?' (ask firstBeyondLatin1 first where that matters).

@@ -162,6 +162,14 @@ TEST(EncoderValue, LinearSymbolsTakeLatin1AndRefuseTheRest) {
         {MatrixSymbology::QRCode, "Склад №4 — 120 €", "Склад №4 — 120 €", "a 2D symbol takes the text"},
         {MatrixSymbology::Aztec, "Grüße", "Grüße", "as text: encodeMatrix chooses its bytes"},
         {MatrixSymbology::GS1_128, "(10)AB", "(10)AB", "GS1 data as it is: parseGs1 checks it"},
+        {MatrixSymbology::GS1_128, "(10)Café",
+         "GS1-128 cannot encode 'é' (character 8): GS1 data takes no "
+         "character beyond ASCII",
+         "GS1 data is ASCII"},
+        {MatrixSymbology::GS1QRCode, "(10)A€",
+         "GS1-QRCode cannot encode '€' (character 6): GS1 data takes no "
+         "character beyond ASCII",
+         "a 2D GS1 symbol as well"},
         {bcCode128B, "caf\xE9", "The value is not UTF-8 text: byte 0xE9 at byte 4",
          "Latin-1 bytes are no text"},
         {MatrixSymbology::QRCode, "\xC3", "The value is not UTF-8 text: byte 0xC3 at byte 1",
