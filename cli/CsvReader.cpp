@@ -25,10 +25,10 @@ bool RowReader::endOfLine(int c) {
 }
 
 // Whether the byte `c` goes on well-formed UTF-8; if not, the reading
-// fails at the character it is part of.  Line breaks are ASCII, so a character cut off at the end of
-// a line fails at the break, on the character's own line.
+// fails at the character it is part of, named by its first byte.  Line
+// breaks are ASCII, so a character cut off at the end of a line fails at
+// the break, on the character's own line.
 bool RowReader::takeUtf8(int c) {
-    // A character that breaks off is named by its first byte.
     if (m_utf8.atBoundary())
         m_lead = static_cast<unsigned char>(c);
     if (m_utf8.take(static_cast<unsigned char>(c)))
