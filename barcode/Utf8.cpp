@@ -37,6 +37,8 @@ bool Utf8Checker::take(unsigned char byte) {
     if (length == 0)
         return false;
     m_pending = static_cast<int>(length) - 1;
+    m_low = 0x80;
+    m_high = 0xBF;
     // The second byte's range rules out overlong forms, surrogates and
     // anything above U+10FFFF.
     if (byte == 0xE0)

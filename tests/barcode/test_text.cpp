@@ -58,6 +58,14 @@ TEST(Utf8, FindsTheFirstByteThatIsNotUtf8) {
                 refused = i;
         EXPECT_EQ(refused == std::string::npos && checker.atBoundary(), c.at == valid);
     }
+    // After a refusal the checker starts afresh: E0 80 fails at 80 (overlong),
+    // and C3 80 after it is the well-formed À.
+    Utf8Checker checker;
+    EXPECT_TRUE(checker.take(0xE0));
+    EXPECT_FALSE(checker.take(0x80));
+    EXPECT_TRUE(checker.take(0xC3));
+    EXPECT_TRUE(checker.take(0x80));
+    EXPECT_TRUE(checker.atBoundary());
 }
 
 TEST(Utf8, Latin1BytesAndText) {
