@@ -13,7 +13,7 @@
 #include "BarcodeTypes.h"
 #include "Composition.h"
 #include "FontMapping.h"
-#include "Latin1.h"
+#include "QtText.h"
 #include "Rendering.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "BarcodeTypes.h"
 #include "Desktop.h"
 #include "StrToInt.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -15,14 +16,20 @@ namespace {
 constexpr std::size_t TypeIndexAt = 0, Reserved1At = 2, HeightAt = 4, ValueTextAt = 8, ShowValueAt = 88,
                       Reserved2At = 89, Line1TextAt = 200, Line2TextAt = 280;
 
-// Upper case in Latin-1, the program's code page: a-z and the accented
-// letters à..þ except the division sign.  ß and ÿ have no single-byte
-// upper case and stay.
+// Upper case of the letters the linear symbologies can take, those of
+// Latin-1, in UTF-8: a-z, and à..þ except the division sign (U+00E0 to
+// U+00FE, C3 A0 to C3 BE, whose capitals are C3 80 to C3 9E).  ß and ÿ have
+// no capital in Latin-1 and stay, as does every other character.
 std::string upperCaseLatin1(std::string text) {
-    for (char& c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
-            c = static_cast<char>(byte - 0x20);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 'a' && byte <= 'z') {
+            text[i] = static_cast<char>(byte - 0x20);
+        } else if (byte == 0xC3 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[++i]);
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7)
+                text[i] = static_cast<char>(next - 0x20);
+        }
     }
     return text;
 }
@@ -61,12 +68,12 @@ void get(const std::array<std::uint8_t, SettingsRecordSize>& in, std::size_t at,
 }  // namespace
 
 std::string settingsText(const SettingsText& field) {
-    return std::string(field.data(), std::find(field.begin(), field.end(), '\0'));
+    return utf8OrLatin1(std::string_view(field.data(), std::find(field.begin(), field.end(), '\0')));
 }
 
 void setSettingsText(SettingsText& field, std::string_view text) {
     field.fill('\0');
-    std::memcpy(field.data(), text.data(), std::min(text.size(), field.size()));
+    std::memcpy(field.data(), text.data(), utf8PrefixLength(text, field.size()));
 }
 
 std::array<std::uint8_t, SettingsRecordSize> TBarcodeSettings::toBytes() const {

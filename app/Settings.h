@@ -19,8 +19,10 @@ inline constexpr const char* SettingsFileName = "HalvexBarcode.cfg";
 inline constexpr std::size_t SettingsRecordSize = 360;
 inline constexpr std::size_t SettingsFileSize = SettingsRecordSize + 3 * LogFontSize;
 
-// A text field: the text, then NUL bytes to the end; 80 bytes of text fill
-// it without a NUL.
+// A text field: the text in UTF-8, then NUL bytes to the end; 80 bytes of
+// text fill it without a NUL.  A longer text is cut to the most whole
+// characters that fit.  A field that is not UTF-8 was written in Latin-1,
+// the single-byte code page of before, and is read as such.
 using SettingsText = std::array<char, 80>;
 std::string settingsText(const SettingsText& field);
 void setSettingsText(SettingsText& field, std::string_view text);

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "FontMapping.h"
-#include "Latin1.h"
+#include "QtText.h"
 #include "StrToInt.h"
 
 TUpDown::TUpDown(QLineEdit* buddy, int min, int max, int position, QWidget* parent)

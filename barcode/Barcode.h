@@ -1,6 +1,12 @@
 #pragma once
 // TKelBarcode: one barcode's definition, its encoders and its drawing.
 // Plain C++: no toolkit, no I/O.  Errors are thrown as EBarcodeError.
+//
+// The encoders work on bytes: Text, and the text, carried and intended of
+// an encoding, are Latin-1, one byte a character.  Text from the user is
+// UTF-8; the picture composition hands the engine its Latin-1 bytes (see
+// engineValue in Symbology.h) and takes the encoding back as UTF-8.  The
+// canvas takes UTF-8 too: DrawText converts Text before drawing it.
 
 #include <array>
 #include <cstdint>

@@ -49,8 +49,9 @@ public:
     // with the pen; the outline includes both end points of every edge.
     virtual void Polygon(const std::array<TPoint, 4>& points) = 0;
     // Writes text in Font with its top-left corner at (x, y); a solid brush
-    // paints the text's box first.  Text is bytes of the single-byte code page.
+    // paints the text's box first.  Text is UTF-8, as typed: the engine
+    // converts its Latin-1 bytes before it draws them (see DrawText).
     virtual void TextOut(int x, int y, std::string_view text) = 0;
-    // Advance width of text in Font, in pixels.
+    // Advance width of text (UTF-8) in Font, in pixels.
     virtual int TextWidth(std::string_view text) = 0;
 };

@@ -6,6 +6,7 @@
 #include "Barcode.h"
 #include "Canvas.h"
 #include "Rotation.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -151,7 +152,9 @@ void TKelBarcode::DrawText(TCanvas& canvas) {
     const TShowTextPosition position = ShowTextPosition();
     const bool needsWidth = position != stpTopLeft && position != stpBottomLeft;
     const long long w = needsWidth ? GetWidth() : 0;
-    const long long tw = canvas.TextWidth(Text());
+    // Text holds the bytes the bars encode, Latin-1; the canvas takes text.
+    const std::string text = latin1ToUtf8(Text());
+    const long long tw = canvas.TextWidth(text);
     const long long left = Left();
     const long long below = static_cast<long long>(Top()) + Height() + 1;
     long long x = left;
@@ -171,7 +174,7 @@ void TKelBarcode::DrawText(TCanvas& canvas) {
         break;
     }
     if (ShowText() == bcoCode || ShowText() == bcoBoth)
-        canvas.TextOut(clampToInt(x), clampToInt(y), Text());
+        canvas.TextOut(clampToInt(x), clampToInt(y), text);
     if (ShowText() == bcoTyp || ShowText() == bcoBoth) {
         const long long nameY = Top() + static_cast<long long>(R(2.5L * canvas.Font.Height));
         canvas.TextOut(Left(), clampToInt(nameY), GetTypText());

@@ -1,6 +1,7 @@
 #include "Encoding.h"
 
 #include "EncodingLog.h"
+#include "Utf8.h"
 
 #include <algorithm>
 
@@ -30,4 +31,15 @@ void EncodingLog::noteCharacter(TEncodingNote::Kind kind, char c) {
         }
     }
     m_target->notes.push_back({kind, std::string(1, c), {}});
+}
+
+TEncoding encodingAsText(TEncoding encoding) {
+    encoding.text = latin1ToUtf8(encoding.text);
+    encoding.carried = latin1ToUtf8(encoding.carried);
+    encoding.intended = latin1ToUtf8(encoding.intended);
+    for (TEncodingNote& note : encoding.notes) {
+        note.text = latin1ToUtf8(note.text);
+        note.other = latin1ToUtf8(note.other);
+    }
+    return encoding;
 }

@@ -41,3 +41,8 @@ struct TEncoding {
     std::vector<TEncodingNote> notes;
     bool operator==(const TEncoding&) const = default;
 };
+
+// The encoding with its text, carried, intended and notes turned from the
+// engine's Latin-1 bytes into UTF-8, the text the user typed; the module
+// string stays as it is.
+TEncoding encodingAsText(TEncoding encoding);

@@ -6,6 +6,7 @@
 
 #include "AsciiCase.h"
 #include "MatrixFamily.h"
+#include "Utf8.h"
 
 const std::array<MatrixSymbologyInfo, MatrixSymbologyCount> MatrixSymbologies = {{
     // Quiet zones: ISO/IEC 18004 (4 modules), ISO/IEC 16022 (1), ISO/IEC
@@ -217,22 +218,46 @@ int MatrixSymbol::height() const {
 
 namespace {
 
+// ISO/IEC 18004, 16022, 24778 and 15438: ECI 000026 is UTF-8.
+constexpr int kUtf8Eci = 26;
+
 // The value as libzint takes it, with its GS1 elements when it has them;
 // throws when it is longer than any symbol of the family holds.
 struct MatrixInput {
     std::string text;
     std::vector<Gs1Element> elements;
+    int eci = 0;
 };
+
+// The bytes a value of text is carried as: Latin-1 where every character
+// has a byte there, which readers take without an ECI; else UTF-8 under
+// its ECI, which a row of bars cannot carry.
+MatrixInput textInput(MatrixSymbology symbology, std::string_view value) {
+    checkUtf8Value(value);
+    const auto beyond = firstBeyondLatin1(value);
+    if (!beyond)
+        return {utf8ToLatin1(value), {}, 0};
+    if (matrixFamily(symbology) == MatrixFamily::Linear)
+        fail(std::string(matrixInfo(symbology).displayName) + " cannot encode '" + beyond->character +
+             "' (character " + std::to_string(beyond->position) + "): a row of bars carries Latin-1 only");
+    return {std::string(value), {}, kUtf8Eci};
+}
 
 MatrixInput matrixInput(MatrixSymbology symbology, std::string_view value) {
     const MatrixSymbologyInfo& info = matrixInfo(symbology);
     const MatrixFamily family = matrixFamily(symbology);
-    if ((family != MatrixFamily::Linear || !info.gs1) && value.size() > mostDigits(family))
+    if (!info.gs1) {
+        MatrixInput input = textInput(symbology, value);
+        if (input.text.size() > mostDigits(family))
+            fail("The value is too long for " + std::string(info.displayName) + ": " +
+                 std::to_string(input.text.size()) + " bytes; no " + info.displayName +
+                 " symbol holds more than " + std::to_string(mostDigits(family)) + " digits");
+        return input;
+    }
+    if (family != MatrixFamily::Linear && value.size() > mostDigits(family))
         fail("The value is too long for " + std::string(info.displayName) + ": " +
-             std::to_string(value.size()) + (info.gs1 ? " characters" : " bytes") + "; no " +
-             info.displayName + " symbol holds more than " + std::to_string(mostDigits(family)) + " digits");
-    if (!info.gs1)
-        return {std::string(value), {}};
+             std::to_string(value.size()) + " characters; no " + info.displayName +
+             " symbol holds more than " + std::to_string(mostDigits(family)) + " digits");
     MatrixInput input;
     input.elements = parseGs1(value);
     input.text = gs1Bracketed(input.elements);
@@ -255,9 +280,11 @@ ZintSymbol zintEncoded(MatrixSymbology symbology, const MatrixInput& input, cons
     if (!zint)
         fail(std::string(info.displayName) + ": out of memory");
     zint->symbology = zintSymbology(symbology);
-    // Our own table has checked the GS1 data; libzint's older one would
-    // refuse the AIs added since.
+    // Bytes as they are: the ECI, if any, says how to read them.  Our own
+    // table has checked GS1 data; libzint's older one would refuse the AIs
+    // added since.
     zint->input_mode = info.gs1 ? GS1_MODE | GS1NOCHECK_MODE : DATA_MODE;
+    zint->eci = input.eci;
     zint->warn_level = WARN_FAIL_ALL;  // a symbol libzint had to change is not made
     setZintOptions(*zint, family, options);
     const int status = ZBarcode_Encode(zint.get(), reinterpret_cast<const unsigned char*>(input.text.data()),
@@ -315,8 +342,9 @@ MatrixSymbol encodeMatrix(MatrixSymbology symbology, std::string_view value, con
     symbol.symbology = symbology;
     symbol.linear = info.linear;
     takeModules(symbol, *zint);
-    symbol.carried = info.gs1 ? gs1Transmitted(input.elements) : input.text;
-    symbol.humanReadable = info.gs1 ? gs1HumanReadable(input.elements) : input.text;
+    symbol.carried = info.gs1 ? gs1Transmitted(input.elements) : std::string(value);
+    symbol.humanReadable = info.gs1 ? gs1HumanReadable(input.elements) : std::string(value);
+    symbol.eci = input.eci;
     noteChoices(symbol, options, input.elements);
     return symbol;
 }

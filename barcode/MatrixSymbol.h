@@ -7,13 +7,14 @@
 // C++, no I/O; every failure is thrown as EBarcodeError with the message the
 // user sees.
 //
-// Values are bytes.  They are given to libzint as they are (its DATA_MODE,
-// no ECI), so a decoder reads back the very same bytes.  A reader that shows
-// text takes them as Latin-1, the program's own code page: QR Code, Data
-// Matrix and Aztec Code default to it when no ECI says otherwise, and
-// PDF417 readers do the same in practice.  An ECI would make some readers
-// hand back UTF-8 instead of the bytes.  GS1 values are element strings,
-// checked by parseGs1 (Gs1.h).
+// Values are text, UTF-8 as typed.  A value whose every character has a
+// Latin-1 byte is carried as those bytes without an ECI: QR Code, Data
+// Matrix, Aztec Code and PDF417 read bytes as Latin-1 when no ECI says
+// otherwise, so every reader shows the text as typed and the symbol stays
+// as small as it can be.  Any other value is carried as its UTF-8 bytes
+// under the UTF-8 ECI (26), as those standards provide.  A row of bars
+// takes Latin-1 only.  GS1 values are element strings, checked by parseGs1
+// (Gs1.h).
 
 #include <array>
 #include <cstdint>
@@ -99,8 +100,9 @@ struct MatrixSymbol {
     std::vector<std::uint8_t> modules;  // width x rows, 1 dark, 0 light; top row first
     std::vector<int> rowHeights;        // each row's height in modules (PDF417: 3)
     bool linear = false;                // one row of bars, stretched to the bar height
-    std::string carried;                // what a scanner reads (see below)
-    std::string humanReadable;          // the text to print under the symbol
+    std::string carried;                // what a scanner reads, as text (see below)
+    std::string humanReadable;          // the text to print under the symbol, UTF-8
+    int eci = 0;                        // the ECI the symbol carries: 26 (UTF-8), or 0 for none (Latin-1)
     int errorCorrection = -1;           // index of the level in the symbol; -1 when libzint chose it unseen
     int size = -1;                      // index of the size; -1 for GS1-128
     std::vector<MatrixNote> notes;
@@ -109,15 +111,17 @@ struct MatrixSymbol {
     int height() const;  // in modules: the sum of rowHeights
 };
 
-// Encodes `value` as `symbology`.  `carried` is the value's bytes; for the
+// Encodes `value` (UTF-8) as `symbology`.  `carried` is the value; for the
 // GS1 kinds it is what a scanner sends after the symbology identifier of
 // MatrixSymbologyInfo: AIs and fields without parentheses, a group
 // separator (0x1D) where a variable-length field ends, as zxing-cpp reports
 // it.  `humanReadable` is the value, or for GS1 the element string with the
 // AIs in parentheses.
 //
-// Throws EBarcodeError for an empty value, an option the symbology does not
-// have, GS1 data that fails its checks, and a value that does not fit, e.g.
+// Throws EBarcodeError for an empty value, a value that is not UTF-8, a
+// character beyond Latin-1 in a row of bars, an option the symbology does
+// not have, GS1 data that fails its checks, and a value that does not fit,
+// e.g.
 // "The value is too long for QR Code at error correction level H: 1274 bytes
 // do not fit in the largest symbol (version 40)".  A value longer than any
 // symbol of the kind holds is refused before libzint sees it.

@@ -5,6 +5,7 @@
 // inputs, the scan check and the front ends name either kind the same way.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -40,3 +41,13 @@ Symbology symbologyOfIndex(int index);
 // The symbology an engine name ("bcCode128B", "Code128B") or a libzint name
 // ("QRCode", "QR Code", "GS1-128") stands for, ignoring ASCII case.
 std::optional<Symbology> symbologyByName(std::string_view name);
+
+// The value as the symbology's encoder takes it, from `text` as typed
+// (UTF-8).  The engine's symbologies get its Latin-1 bytes; libzint's get
+// the text, and encodeMatrix carries it as Latin-1 or under the UTF-8 ECI.
+// Every front end's value passes here on its way into a symbol (the
+// picture composition calls it).  Throws EBarcodeError when `text` is not
+// UTF-8, for a row of bars at a character that has no Latin-1 byte
+// ("Code128B cannot encode '€' (character 3): ..."), and for the GS1
+// kinds at a character beyond ASCII.
+std::string encoderValue(const Symbology& symbology, std::string_view text);

@@ -43,7 +43,8 @@ std::optional<BatchRow> Batch::nextRow() {
     if (!fields) {
         if (m_reader.failure() != RowReader::Failure::None && !m_reportedFailure) {
             m_reportedFailure = true;
-            m_reporter.fatal("row " + std::to_string(m_rows + 1) + ": " + m_reader.failureText() +
+            const std::string input = m_options.input == "-" ? "standard input" : m_options.input;
+            m_reporter.fatal(input + ", row " + std::to_string(m_rows + 1) + ": " + m_reader.failureText() +
                              "; it and the rest of the input are not drawn");
         }
         return std::nullopt;

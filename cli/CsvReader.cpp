@@ -24,6 +24,22 @@ bool RowReader::endOfLine(int c) {
     return true;
 }
 
+// Whether the byte `c` goes on well-formed UTF-8; if not, the reading
+// fails at the character it is part of, named by its first byte.  Line
+// breaks are ASCII, so a character cut off at the end of a line fails at
+// the break, on the character's own line.
+bool RowReader::takeUtf8(int c) {
+    if (m_utf8.atBoundary())
+        m_lead = static_cast<unsigned char>(c);
+    if (m_utf8.take(static_cast<unsigned char>(c)))
+        return true;
+    m_done = true;
+    m_failure = Failure::NotUtf8;
+    m_badLine = m_lines + 1;
+    m_badByte = m_lead;
+    return false;
+}
+
 RowReader::Step RowReader::readRecord(std::vector<std::string>& fields) {
     std::streambuf& in = *m_in.rdbuf();
     m_recordLine = m_lines + 1;
@@ -35,11 +51,18 @@ RowReader::Step RowReader::readRecord(std::vector<std::string>& fields) {
         const int c = in.sbumpc();
         if (c == EOF) {
             m_done = true;
-            if (quoted)
+            if (!m_utf8.atBoundary()) {
+                m_failure = Failure::NotUtf8;  // a character cut off by the end
+                m_badLine = m_lines + 1;
+                m_badByte = 0;
+            } else if (quoted) {
                 m_failure = Failure::UnclosedQuote;
+            }
             break;
         }
         ++m_bytes;
+        if (!takeUtf8(c))
+            break;
         any = true;
         if (++bytes > kMaxRecordBytes) {
             m_done = true;
@@ -103,6 +126,14 @@ std::string RowReader::failureText() const {
     case Failure::TooLong:
         return "the record on " + line + " is longer than " + std::to_string(kMaxRecordBytes) + " bytes";
     case Failure::UnclosedQuote: return "the quoted field of the record on " + line + " is never closed";
+    case Failure::NotUtf8: {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const std::string where = "line " + std::to_string(m_badLine);
+        if (m_badByte == 0)
+            return where + " ends in the middle of a UTF-8 character; save the file as UTF-8 text";
+        return where + " is not UTF-8 text (byte 0x" + kHex[m_badByte >> 4] + kHex[m_badByte & 0xF] +
+               "); save the file as UTF-8 text";
+    }
     case Failure::None: break;
     }
     return {};

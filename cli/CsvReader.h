@@ -3,12 +3,15 @@
 // (RFC 4180: commas, double quotes, "" for a quote, line breaks inside
 // quotes).  A line ends in LF, CR LF or CR alone.  A quote opens a quoted
 // field only at the start of a field; elsewhere it is a character of the
-// value (Screw 3/4"), as spreadsheets read it.
+// value (Screw 3/4"), as spreadsheets read it.  The text is UTF-8, the
+// system's code page; a byte that is not is refused with its line.
 
 #include <istream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Utf8.h"
 
 // A record longer than this is refused: it is no barcode value.
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
@@ -19,7 +22,7 @@ public:
     RowReader(std::istream& in, bool csv) : m_in(in), m_csv(csv) {}
 
     // Why the reading stopped before the end of the input.
-    enum class Failure { None, TooLong, UnclosedQuote };
+    enum class Failure { None, TooLong, UnclosedQuote, NotUtf8 };
 
     // The next record's fields; nullopt at the end, or when a record cannot
     // be read (failure() then says why and the reading stops: no record is
@@ -28,7 +31,8 @@ public:
     std::optional<std::vector<std::string>> next();
 
     Failure failure() const { return m_failure; }
-    // What failure() means, naming the line the bad record starts on.
+    // What failure() means, naming the line the bad record starts on (or,
+    // for text that is not UTF-8, the line of the first byte that is not).
     std::string failureText() const;
     // Bytes of the input read so far.
     long long bytesRead() const { return m_bytes; }
@@ -37,6 +41,7 @@ private:
     enum class Step { Record, Blank, End };
     Step readRecord(std::vector<std::string>& fields);
     bool endOfLine(int c);
+    bool takeUtf8(int c);
 
     std::istream& m_in;
     bool m_csv;
@@ -46,6 +51,10 @@ private:
     long long m_lines = 0;  // line breaks read
     long long m_recordLine = 0;
     long long m_bytes = 0;
+    Utf8Checker m_utf8;
+    long long m_badLine = 0;      // the line of a byte that is not UTF-8
+    unsigned char m_badByte = 0;  // the first byte of the character that is not UTF-8
+    unsigned char m_lead = 0;     // the first byte of the character being read
 };
 
 // The index of the header field `name`, ignoring ASCII case; -1 when there

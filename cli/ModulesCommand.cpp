@@ -8,6 +8,8 @@
 
 #include "Barcode.h"
 #include "Commands.h"
+#include "Symbology.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -80,11 +82,20 @@ CLI::Validator positiveFinite() {
 }
 
 // Prints what the engine makes of the value; --modul and --ratio only
-// where given, so that the engine's own defaults stand otherwise.
+// where given, so that the engine's own defaults stand otherwise.  The
+// value is text, whose Latin-1 bytes the engine encodes, or with --hex the
+// bytes themselves.
 int runModules(const ModulesOptions& o, bool modulGiven, bool ratioGiven) {
-    const std::string value = o.hex ? fromHex(o.value) : o.value;
+    const TBarcodeType type = *BarcodeTypeByName(o.type);
+    std::string value;
+    try {
+        value = o.hex ? fromHex(o.value) : encoderValue(type, o.value);
+    } catch (const EBarcodeError& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
     TKelBarcode barcode;
-    barcode.SetTyp(*BarcodeTypeByName(o.type));
+    barcode.SetTyp(type);
     barcode.SetCheckSum(o.checksum);
     if (!o.checksumMethod.empty())
         barcode.SetCheckSumMethod(o.checksumMethod == "none" ? csmNone : csmModulo10);
@@ -105,7 +116,7 @@ int runModules(const ModulesOptions& o, bool modulGiven, bool ratioGiven) {
     }
     const std::string& text = barcode.Text();
     std::cout << "modules=" << modules << '\n'
-              << "text=" << (o.hex ? toHex(text) : text) << '\n'
+              << "text=" << (o.hex ? toHex(text) : latin1ToUtf8(text)) << '\n'
               << "width=" << width << '\n';
     return 0;
 }

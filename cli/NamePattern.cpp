@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "Utf8.h"
+
 NamePattern parseNamePattern(const std::string& text) {
     NamePattern pattern;
     std::string literal;
@@ -54,7 +56,10 @@ NamePattern parseNamePattern(const std::string& text) {
 
 std::string safeForFileName(const std::string& value) {
     std::string out;
-    for (char c : value.substr(0, kMaxNameValueBytes)) {
+    for (char c : value.substr(0, utf8PrefixLength(value, kMaxNameValueBytes))) {
+        // A character's continuation bytes add nothing to its '_'.
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !out.empty() && out.back() == '_')
+            continue;
         const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                           c == '.' || c == '-' || c == '_';
         out.push_back(keep ? c : '_');

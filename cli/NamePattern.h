@@ -25,8 +25,9 @@ struct NamePattern {
 NamePattern parseNamePattern(const std::string& text);
 
 // The value as a piece of a file name: letters, digits, '.', '-' and '_'
-// stay, every other byte becomes '_', a leading '.' too (no hidden files,
-// no "..").  At most kMaxNameValueBytes of the value are kept.
+// of ASCII stay, every other character (of UTF-8, or byte that is none)
+// becomes one '_', a leading '.' too (no hidden files, no "..").  At most
+// kMaxNameValueBytes of the value are kept, never part of a character.
 inline constexpr std::size_t kMaxNameValueBytes = 100;
 std::string safeForFileName(const std::string& value);
 

@@ -73,7 +73,9 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "cannot encode, an odd count of digits where digits go in pairs, or an EAN-8, EAN-13, UPC-A or\n"
         "UPC-E value whose last digit is not its check digit is refused with the reason.  An EAN/UPC\n"
         "value one digit short of its symbol (or shorter: zeros go in front) gets its check digit, as\n"
-        "with --checksum.  The 2D symbols\n"
+        "with --checksum.  Values and lines are UTF-8 text, drawn as typed: a row of bars takes the\n"
+        "characters of Latin-1 only, a 2D symbol any text (beyond Latin-1 as UTF-8 under ECI 26).\n"
+        "The 2D symbols\n"
         "(QRCode, DataMatrix, PDF417, Aztec, GS1-DataMatrix, GS1-QRCode) are --height-mm high in whole\n"
         "pixels a module unless --modul or --x-dim sets the module, and show their value only with\n"
         "--text; GS1 values are element strings such as (01)09501101530003(10)ABC123, every AI checked.\n"
@@ -92,7 +94,8 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "  halvex-barcode render -t GS1-128 -v '(01)09501101530003(17)250101(10)ABC123' -o g.png");
     render->add_option("-v,--value", options->value, "Value to encode")->required();
     render->add_option("-o,--output", options->output, "Output file: .png, .bmp, .jpg, .svg or .pdf")
-        ->required();
+        ->required()
+        ->type_name("FILE");
     render->add_flag("--verify", options->verify,
                      "Read the written picture back with a decoder; exit 3 unless it scans as its value");
     addPictureOptions(*render, options->picture);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -32,6 +33,28 @@ const CLI::App& commandInUse(const CLI::App& app) {
         if (sub->parsed())
             return *sub;
     return app;
+}
+
+// Arguments are text in UTF-8, the system's code page; one that is not is
+// a usage error naming its option, before any command runs.  File names
+// are the file system's bytes and are taken as they are.
+void checkArgumentsAreUtf8(const CLI::App& app) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const CLI::App& command = commandInUse(app);
+    for (const CLI::Option* option : command.get_options()) {
+        const std::string& type = option->get_type_name();
+        if (type == "FILE" || type == "PATTERN")
+            continue;
+        for (const std::string& result : option->results()) {
+            const std::size_t at = invalidUtf8At(result);
+            if (at == std::string::npos)
+                continue;
+            const auto byte = static_cast<unsigned char>(result[at]);
+            throw CLI::ValidationError(option->get_name(), std::string("not UTF-8 text (byte 0x") +
+                                                               kHex[byte >> 4] + kHex[byte & 0xF] +
+                                                               " at byte " + std::to_string(at + 1) + ")");
+        }
+    }
 }
 
 // Flushes and closes standard output, so that a full disk or a closed pipe
@@ -71,6 +94,8 @@ int run(int argc, char** argv) {
     addRenderCommand(app, exitCode);
     addBatchCommand(app, exitCode);
     addSheetCommand(app, exitCode);
+    // Runs once every option is read, before the command's own callback.
+    app.parse_complete_callback([&app] { checkArgumentsAreUtf8(app); });
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

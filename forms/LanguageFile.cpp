@@ -54,58 +54,15 @@ std::string closeSectionLines(std::string_view text) {
 
 constexpr std::string_view Utf8Signature = "\xEF\xBB\xBF";
 
-bool hasNonAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
-}
-
 }  // namespace
-
-bool isValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;  // no overlong three-byte forms
-            if (lead == 0xED)
-                high = 0x9F;  // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;  // no overlong four-byte forms
-            if (lead == 0xF4)
-                high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 LanguageFile::LanguageFile() : m_ini(std::make_unique<Ini>()) {}
 LanguageFile::~LanguageFile() = default;
 
 LanguageFile::LoadStatus LanguageFile::load(const std::filesystem::path& path) {
     m_ini->reset();
+    m_encoding = Encoding::Utf8;
+    m_signature = false;
     FileReadResult file = readFileBounded(path, LanguageFileMaxSize);
     switch (file.status) {
     case FileReadResult::Status::Missing: return LoadStatus::Missing;
@@ -124,9 +81,10 @@ void LanguageFile::loadText(std::string_view text) {
     m_signature = text.starts_with(Utf8Signature);
     if (m_signature)
         text.remove_prefix(Utf8Signature.size());
-    // A signature in front of bytes that are no UTF-8 leaves them Latin-1,
-    // so that they are written back as they were.
-    m_encoding = (m_signature || hasNonAscii(text)) && isValidUtf8(text) ? Encoding::Utf8 : Encoding::Latin1;
+    // Text is UTF-8, the system's code page; a file of other bytes (written
+    // before, in Latin-1) is read as Latin-1 and written back as it was,
+    // even with a signature in front.
+    m_encoding = isValidUtf8(text) ? Encoding::Utf8 : Encoding::Latin1;
     const std::string closed = closeSectionLines(text);
     if (m_ini->ini.LoadData(closed.data(), closed.size()) < 0)
         m_ini->reset();

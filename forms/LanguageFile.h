@@ -15,16 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "Utf8.h"
+
 // A bigger file is taken for damage, not for a translation.
 inline constexpr std::size_t LanguageFileMaxSize = 4 * 1024 * 1024;
 
 class LanguageFile {
 public:
     enum class LoadStatus { Loaded, Missing, Unreadable };
-    // How the text was found: a translator's editor may have saved it in
-    // UTF-8 (with non-ASCII bytes that all form valid UTF-8, or a UTF-8
-    // signature in front); anything else is the program's single-byte code
-    // page, Latin-1, as a file the program wrote itself.
+    // How the text was found: UTF-8, the system's code page, when it is
+    // well-formed UTF-8 (a new or empty file too); anything else was written
+    // in Latin-1, the single-byte code page of before.
     enum class Encoding { Latin1, Utf8 };
 
     LanguageFile();
@@ -72,10 +73,6 @@ public:
 private:
     struct Ini;
     std::unique_ptr<Ini> m_ini;
-    Encoding m_encoding = Encoding::Latin1;
+    Encoding m_encoding = Encoding::Utf8;
     bool m_signature = false;
 };
-
-// Whether bytes are well-formed UTF-8 (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF).
-bool isValidUtf8(std::string_view text);

@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "LanguageFile.h"
-#include "Latin1.h"
+#include "QtText.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ std::filesystem::path& languagePathOverride() {
 // A value of the file as text, and text as a value, in the file's encoding.
 QString decoded(const LanguageFile& file, const std::string& value) {
     if (file.encoding() == LanguageFile::Encoding::Utf8)
-        return QString::fromUtf8(value.data(), qsizetype(value.size()));
-    return fromBytes(value);
+        return fromBytes(value);
+    return QString::fromLatin1(value.data(), qsizetype(value.size()));
 }
 
 std::string encoded(const LanguageFile& file, const QString& text) {
-    return file.encoding() == LanguageFile::Encoding::Utf8 ? text.toUtf8().toStdString() : toBytes(text);
+    return file.encoding() == LanguageFile::Encoding::Utf8 ? toBytes(text) : text.toLatin1().toStdString();
 }
 
 QString captionText(const QObject* component) {

@@ -98,7 +98,7 @@ void setUp(TKelBarcode& barcode, const PictureInputs& inputs, int barsHeight) {
     barcode.SetHeight(barsHeight);
     barcode.SetTyp(*inputs.symbology.engine());
     barcode.SetShowText(inputs.display ? bcoCode : bcoNone);
-    barcode.SetText(inputs.value);
+    barcode.SetText(encoderValue(inputs.symbology, inputs.value));
     barcode.SetAngle(inputs.angle);
     barcode.SetModul(inputs.modul);
     barcode.SetCheckSum(inputs.checksum);
@@ -367,7 +367,8 @@ ModuleGrid gridOf(const MatrixSymbol& symbol, const PictureInputs& inputs, int h
 ComposedPicture composeMatrix(MatrixSymbology symbology, const PictureInputs& inputs, int hb,
                               FontMeasurer& measurer) {
     ComposedPicture picture;
-    picture.matrix = encodeMatrix(symbology, inputs.value, inputs.matrixOptions);
+    picture.matrix =
+        encodeMatrix(symbology, encoderValue(inputs.symbology, inputs.value), inputs.matrixOptions);
     const MatrixSymbol& symbol = *picture.matrix;
     picture.encoding = encodingOf(symbol);
     const ModuleGrid grid = gridOf(symbol, inputs, hb);
@@ -391,7 +392,7 @@ ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measur
     TKelBarcode barcode;
     setUp(barcode, inputs, hb);
     ComposedPicture picture;
-    picture.encoding = barcode.Encode();
+    picture.encoding = encodingAsText(barcode.Encode());
     picture.layout = layOut(inputs, hb, barcode.GetWidth(), inputs.modul, 0);
     draw(&barcode, nullptr, inputs, measurer, picture);
     return picture;

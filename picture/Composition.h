@@ -25,7 +25,7 @@ TFont designTextFont();
 
 struct PictureInputs {
     Symbology symbology = bcCode128B;
-    std::string value = "12345678";  // already gathered and completed
+    std::string value = "12345678";  // already gathered and completed; UTF-8, as are the lines
     // What the gathering did to the typed value on its way here (padding,
     // cutting, a check digit); they lead the encoding's notes.
     std::vector<TEncodingNote> valueNotes;
@@ -101,7 +101,7 @@ struct ComposedPicture {
     DisplayList drawing;
     // The modules drawn (a GS1-128 symbol's as the engine's module string;
     // none for a 2D symbol), the value shown under them and what the symbol
-    // carries.
+    // carries, as text in UTF-8 (the engine's Latin-1 bytes converted).
     TEncoding encoding;
     std::optional<MatrixSymbol> matrix;  // the symbol libzint made, for its symbologies
 };
@@ -116,7 +116,8 @@ struct ComposedPicture {
 // and its picture is as wide as the value under it where that is wider.
 //
 // Throws EBarcodeError with the encoder's message when the value cannot be
-// encoded, and with a size message when the picture would be empty or
+// encoded (a character a row of bars has no byte for among them, see
+// encoderValue), and with a size message when the picture would be empty or
 // larger than the limits above.
 ComposedPicture composePicture(const PictureInputs& inputs);
 // The same, measuring text with `measurer` (see FontMeasurer.h).

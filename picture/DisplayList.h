@@ -42,19 +42,12 @@ struct DisplayPolygon {
 struct DisplayText {
     int x = 0;
     int y = 0;
-    std::string text;  // bytes of the single-byte code page
+    std::string text;  // UTF-8
     TFont font;
     std::optional<TColor> box;
     int width = 0;
     bool operator==(const DisplayText&) const = default;
 };
-
-// The bytes of the single-byte code page that stand for no character
-// (C0, DEL and C1 controls, such as GS1's group separator): a picture
-// shows them as nothing, and a vector file leaves them out.
-inline bool isControlCharacter(unsigned char c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0);
-}
 
 using DisplayItem = std::variant<DisplayRectangle, DisplayPolygon, DisplayText>;
 

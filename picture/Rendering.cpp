@@ -6,6 +6,7 @@
 
 #include "FontMapping.h"
 #include "QtCanvas.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -39,11 +40,10 @@ public:
             m_canvas.drawText(text.x, text.y, text.text, text.width);
             return;
         }
-        // A vector file holds characters, not pixels: the controls are left
-        // out rather than passed on as glyphs a reader may refuse.
-        std::string shown = text.text;
-        std::erase_if(shown, [](char c) { return isControlCharacter(static_cast<unsigned char>(c)); });
-        m_canvas.drawText(text.x, text.y, shown, text.width);
+        // A vector file holds characters, not pixels: the controls (such as
+        // GS1's group separator) are left out rather than passed on as
+        // glyphs a reader may refuse.
+        m_canvas.drawText(text.x, text.y, withoutControlCharacters(text.text), text.width);
     }
 
 private:

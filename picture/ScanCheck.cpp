@@ -1,4 +1,4 @@
-// Result::text() as UTF-8, the coming default; we read bytes() anyway.
+// Result::text() as UTF-8, the coming default.
 #define ZX_USE_UTF8 1
 
 #include "ScanCheck.h"
@@ -16,6 +16,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include "QuietZone.h"
+#include "Utf8.h"
 #include "ZxingFormat.h"
 
 namespace {
@@ -107,9 +108,20 @@ QImage withQuietZone(const QImage& picture, const ScanSubject& subject) {
 }
 
 struct Reading {
-    std::string bytes;
+    std::string text;        // what the symbol says, in UTF-8
     std::string identifier;  // the symbology identifier, e.g. "]C1"
 };
+
+// The symbol's bytes as the text they stand for: by the ECI when the
+// symbol has one, else Latin-1, every symbology's default character set.
+// zxing's own reading of bytes without an ECI guesses at other character
+// sets, which a symbol of ours never uses.
+std::string textOf(const ZXing::Result& result) {
+    if (result.hasECI())
+        return result.text();
+    const ZXing::ByteArray& bytes = result.bytes();
+    return latin1ToUtf8(std::string(bytes.begin(), bytes.end()));
+}
 
 std::optional<Reading> decode(const QImage& grey, const ScanSubject& subject) {
     ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
@@ -126,8 +138,7 @@ std::optional<Reading> decode(const QImage& grey, const ScanSubject& subject) {
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
-    const ZXing::ByteArray& bytes = result.bytes();
-    return Reading{std::string(bytes.begin(), bytes.end()), result.symbologyIdentifier()};
+    return Reading{textOf(result), result.symbologyIdentifier()};
 }
 
 // GS1 data is GS1 data only when the symbol says so (its FNC1 first, which
@@ -144,9 +155,9 @@ bool sameKindOfData(const Reading& reading, const ScanSubject& subject) {
 std::string shownReading(const Reading& reading, const ScanSubject& subject) {
     const auto matrix = subject.symbology.matrix();
     if (!matrix || !matrixInfo(*matrix).gs1)
-        return reading.bytes;
+        return reading.text;
     std::string shown = reading.identifier;
-    for (char c : reading.bytes)
+    for (char c : reading.text)
         shown += c == '\x1d' ? std::string("<GS>") : std::string(1, c);
     return shown;
 }
@@ -209,11 +220,11 @@ ScanResult checkScan(const QImage& picture, const ScanSubject& subject) {
     // The decoder agrees with the engine when it reads what the symbol
     // carries; the symbol scans as its value when that is what the value
     // asked for too.
-    if (read->bytes == encoding.carried && sameKindOfData(*read, subject) &&
+    if (read->text == encoding.carried && sameKindOfData(*read, subject) &&
         encoding.carried == encoding.intended) {
         result.outcome = ScanOutcome::Scans;
         // GS1 data reads as the element string shown under the symbol.
-        result.read = subject.symbology.matrix() ? encoding.text : read->bytes;
+        result.read = subject.symbology.matrix() ? encoding.text : read->text;
     } else {
         result.outcome = ScanOutcome::ScansDifferently;
         result.read = shownReading(*read, subject);

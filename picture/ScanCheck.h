@@ -54,8 +54,8 @@ struct ScanNote {
 // What the check needs besides the picture.
 struct ScanSubject {
     Symbology symbology = bcCode128B;
-    // TKelBarcode::Encode of the value the picture was composed with, or
-    // the composition's encoding of a symbol of libzint's.
+    // The composition's encoding of the picture (TKelBarcode::Encode's, or
+    // that of a symbol of libzint's), as text in UTF-8.
     TEncoding encoding;
     // What a completion of the value did before the engine saw it (the
     // window's EAN/UPC completion, see completeValue); listed first.
@@ -72,7 +72,7 @@ ScanSubject scanSubjectOf(const PictureInputs& inputs, const ComposedPicture& co
 
 struct ScanResult {
     ScanOutcome outcome = ScanOutcome::DoesNotScan;
-    std::string read;      // what the decoder read
+    std::string read;      // what the decoder read, as text in UTF-8
     std::string expected;  // what a scanner should read for the value: the encoding's `intended`
     std::vector<ScanNote> notes;
 };

@@ -1,11 +1,13 @@
 #include "SvgWriter.h"
 
 #include <QFontMetrics>
+#include <QString>
 
 #include <charconv>
 #include <cstdio>
 
 #include "FontMeasurer.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -39,24 +41,21 @@ public:
         return attribute(name, std::string_view(hex, 7));
     }
 
-    // The engine's single-byte text as XML character data in UTF-8.
-    void text(std::string_view bytes) {
-        for (const char byte : bytes) {
-            const auto c = static_cast<unsigned char>(byte);
-            if (isControlCharacter(c))
-                continue;
+    // Text (UTF-8) as XML character data, without the controls XML has no
+    // place for; bytes that are no UTF-8 become the replacement character,
+    // as the picture shows them.
+    void text(std::string_view utf8) {
+        const std::string valid =
+            isValidUtf8(utf8)
+                ? std::string(utf8)
+                : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
+        for (const char c : withoutControlCharacters(valid)) {
             switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            default:
-                if (c < 0x80) {
-                    out.push_back(static_cast<char>(c));
-                } else {  // Latin-1 to UTF-8
-                    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-                }
+            default: out.push_back(c);
             }
         }
     }
@@ -99,7 +98,7 @@ void text(SvgText& svg, const DisplayText& t, FontMeasurer& fonts) {
     svg.attribute("x", t.x).attribute("y", static_cast<long long>(t.y) + metrics.ascent());
     svg.colour("fill", t.font.Color);
     svg << " font-family=\"";
-    svg.text(font.family().toStdString());  // Latin-1 names only reach here
+    svg.text(font.family().toStdString());
     svg << "\"";
     svg.attribute("font-size", font.pixelSize());
     svg.attribute("font-weight", t.font.Bold ? 700 : 400);

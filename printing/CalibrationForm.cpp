@@ -7,8 +7,8 @@
 
 #include "CalibrationFile.h"
 #include "DotGrid.h"
-#include "Latin1.h"
 #include "Length.h"
+#include "QtText.h"
 
 namespace {
 

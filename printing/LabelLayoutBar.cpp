@@ -16,7 +16,7 @@
 #include "LabelRun.h"
 #include "LabelSeries.h"
 #include "LabelsForm.h"
-#include "Latin1.h"
+#include "QtText.h"
 #include "SheetError.h"
 
 namespace {

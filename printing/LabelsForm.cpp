@@ -8,8 +8,8 @@
 #include <QSpinBox>
 
 #include "LabelSeries.h"
-#include "Latin1.h"
 #include "Length.h"
+#include "QtText.h"
 #include "SheetError.h"
 
 namespace {

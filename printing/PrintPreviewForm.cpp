@@ -3,7 +3,7 @@
 #include "Desktop.h"
 #include "GmPrinter.h"
 #include "LabelLayoutBar.h"
-#include "Latin1.h"
+#include "QtText.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

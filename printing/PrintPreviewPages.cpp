@@ -14,7 +14,7 @@
 
 #include "Desktop.h"
 #include "GmPrinter.h"
-#include "Latin1.h"
+#include "QtText.h"
 #include "StrToInt.h"
 
 namespace {

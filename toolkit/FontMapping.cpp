@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "AsciiCase.h"
-#include "Latin1.h"
+#include "QtText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "FontMeasurer.h"
 
 #include "FontMapping.h"
-#include "Latin1.h"
+#include "QtText.h"
 
 namespace {
 

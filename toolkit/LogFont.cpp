@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Utf8.h"
+
 namespace {
 
 std::int32_t readInt32(std::span<const std::uint8_t, LogFontSize> bytes, std::size_t at) {
@@ -73,9 +75,11 @@ TFont fontFromLogFont(const LogFont& record) {
     font.Underline = record.Underline == 1;
     font.StrikeOut = record.StrikeOut == 1;
     font.Charset = record.CharSet;
-    // At most 31 characters, even when the record has no NUL.
+    // At most 31 bytes, even when the record has no NUL; UTF-8, or Latin-1
+    // in a record written before.
     const char* face = record.FaceName.data();
-    font.Name.assign(face, std::find(face, face + record.FaceName.size() - 1, '\0'));
+    font.Name =
+        utf8OrLatin1(std::string_view(face, std::find(face, face + record.FaceName.size() - 1, '\0')));
     switch (record.PitchAndFamily & 0x0F) {
     case FIXED_PITCH: font.Pitch = TFontPitch::fpFixed; break;
     case VARIABLE_PITCH: font.Pitch = TFontPitch::fpVariable; break;
@@ -97,9 +101,10 @@ LogFont logFontFromFont(const TFont& font) {
     case TFontPitch::fpVariable: record.PitchAndFamily = VARIABLE_PITCH; break;
     case TFontPitch::fpDefault: record.PitchAndFamily = DEFAULT_PITCH; break;
     }
-    // A NUL inside the name ends it, as it would when read back.
-    std::size_t length = std::min({font.Name.size(), record.FaceName.size() - 1, font.Name.find('\0')});
-    std::memcpy(record.FaceName.data(), font.Name.data(), length);
+    // A NUL inside the name ends it, as it would when read back; a longer
+    // name keeps the most whole characters that fit.
+    const std::string_view name = std::string_view(font.Name).substr(0, font.Name.find('\0'));
+    std::memcpy(record.FaceName.data(), name.data(), utf8PrefixLength(name, record.FaceName.size() - 1));
     return record;
 }
 

@@ -39,12 +39,14 @@ LogFontBytes encodeLogFont(const LogFont& font);
 
 // The font a record describes: bold from weight 700 up, italic, underline
 // and strike-out when their byte is exactly 1, the pitch from the low
-// nibble, the face name up to its first NUL and at most 31 characters.
+// nibble, the face name up to its first NUL and at most 31 bytes (UTF-8;
+// a name that is not was written in Latin-1 and is read as such).
 // The colour is left at TFont's default; a record holds none.
 TFont fontFromLogFont(const LogFont& record);
 
 // The record for a font: weight 400 or 700, precisions, quality and family
-// zero, the face name cut to 31 characters and NUL-padded.
+// zero, the face name cut to the most whole characters that fit in 31
+// bytes and NUL-padded.
 LogFont logFontFromFont(const TFont& font);
 
 // A font and the record it was read from.  Writing it back gives the very

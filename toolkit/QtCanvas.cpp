@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "FontMapping.h"
-#include "Latin1.h"
+#include "QtText.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "FontDialog.h"
 #include "FontMapping.h"
-#include "Latin1.h"
+#include "QtText.h"
 
 namespace {
 

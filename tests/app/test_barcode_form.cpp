@@ -381,8 +381,9 @@ struct NumericCase {
 const NumericCase NumericCases[] = {
     {4, "12a4", "The 'Barcode Value' must be numeric for Code 25 format.", "a letter among digits"},
     {8, "12 34", "The 'Barcode Value' must be numeric for Code 128C format.", "a blank between digit pairs"},
-    {5, "12\xB2", "The 'Barcode Value' must be numeric for EAN13 format.",
-     "Latin-1 superscript two is no decimal digit"},
+    {5, "12²", "The 'Barcode Value' must be numeric for EAN13 format.",
+     "superscript two is no decimal digit"},
+    {6, "12٣", "The 'Barcode Value' must be numeric for EAN8 format.", "nor is an Arabic-Indic three"},
 };
 
 TEST_F(FormTest, NonDigitsForANumericSymbologyKeepTheOldPicture) {

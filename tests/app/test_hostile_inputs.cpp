@@ -114,10 +114,23 @@ std::string controlCharacters() {
     return s + char(127) + "Z";
 }
 
-std::string highBytes() {
+// U+0080 to U+00FF, the characters of Latin-1 beyond ASCII, as the
+// window's text holds them: UTF-8, two bytes each.
+std::string highLatin1() {
     std::string s;
-    for (int c = 128; c < 256; ++c)
-        s += char(c);
+    for (int c = 128; c < 256; ++c) {
+        s += char(0xC0 | (c >> 6));
+        s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// Two letters and 40 euro signs: beyond Latin-1, and the first 80 bytes
+// end between two of them.
+std::string beyondLatin1() {
+    std::string s = "ab";
+    for (int i = 0; i < 40; ++i)
+        s += "€";
     return s;
 }
 
@@ -133,9 +146,15 @@ TEST_F(HostileTest, ValuesAreAnsweredAndTheirFirst80BytesAreKept) {
         {2, std::string(10000, 'A'), {}, {}, "Code 39: the same"},
         {0, controlCharacters(), {}, {}, "control characters: drawn without complaint"},
         {2, controlCharacters(), {}, {}, "the same for Code 39"},
-        {0, highBytes(), {}, {}, "bytes 128 to 255: drawn without complaint"},
+        {0, highLatin1(), {}, {}, "U+0080 to U+00FF: drawn without complaint"},
+        {0,
+         beyondLatin1(),
+         {},
+         {"Code128B cannot encode '€' (character 3): only characters of Latin-1 go into a linear symbol; QR "
+          "Code, Data Matrix, Aztec and PDF417 take any text"},
+         "beyond Latin-1: refused for a row of bars, named, the picture kept"},
         {5,
-         highBytes(),
+         highLatin1(),
          {"The 'Barcode Value' must be numeric for EAN13 format."},
          {},
          "EAN13 takes digits only; the value is emptied"},
@@ -150,7 +169,7 @@ TEST_F(HostileTest, ValuesAreAnsweredAndTheirFirst80BytesAreKept) {
             form.setTypeIndex(row.typeIndex);
             form.setValueText(row.typed);
             form.previewButtonClick();
-            if (row.messages.empty())
+            if (row.messages.empty() && row.errors.empty())
                 EXPECT_NE(form.Picture(), before);  // a new picture
             else
                 EXPECT_EQ(form.Picture(), before);

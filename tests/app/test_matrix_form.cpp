@@ -207,6 +207,88 @@ TEST_F(MatrixFormTest, FaultsAreMessageBoxesAndKeepThePicture) {
     }
 }
 
+// Text in any language, typed into the boxes: the symbol carries it (Latin-1
+// text without an ECI, other text under the UTF-8 ECI) and reads back as
+// typed, the lines are drawn as typed, the scan line says so, and the
+// settings file gives it all back after a restart.
+TEST_F(MatrixFormTest, TextInAnyLanguageIsCarriedDrawnAndKeptAsTyped) {
+    const struct {
+        int row;
+        std::string value;
+        ZXing::BarcodeFormat format;
+        bool eci;
+        const char* why;
+    } cases[] = {
+        {QrCodeRow, "Склад №4 — 120 €", ZXing::BarcodeFormat::QRCode, true, "Cyrillic, № and €"},
+        {10, "点茗", ZXing::BarcodeFormat::DataMatrix, true, "CJK"},
+        {11, "Γειά σου", ZXing::BarcodeFormat::PDF417, true, "Greek"},
+        {12, "Grüße", ZXing::BarcodeFormat::Aztec, false, "Latin-1 text: its bytes, no ECI"},
+    };
+    const std::string line1 = "Café crème", line2 = "€ 1.29 — 点茗";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        {
+            FakeDesktop local;
+            TBarCodeForm form(local);
+            form.setLine1Text(line1);
+            form.setLine2Text(line2);
+            pickTypeAndPreview(form, c.row, c.value);
+            ASSERT_TRUE(local.messages.empty()) << local.messages.front();
+            ASSERT_TRUE(local.errors.empty()) << local.errors.front();
+            std::vector<DisplayText> drawn;
+            for (const DisplayItem& item : form.Drawing().items)
+                if (const auto* text = std::get_if<DisplayText>(&item))
+                    drawn.push_back(*text);
+            ASSERT_EQ(drawn.size(), 3u);
+            EXPECT_EQ(drawn[0].text, c.value);
+            EXPECT_EQ(drawn[1].text, line1);
+            EXPECT_EQ(drawn[2].text, line2);
+            // The symbol alone, above the texts: readers take a Data Matrix
+            // with three lines of text close under it for something else.
+            const QImage symbol = form.Picture().copy(0, 0, form.Picture().width(), drawn[0].y);
+            const auto read = oracle::readMatrix(toGray(symbol, 20, 2), c.format);
+            ASSERT_TRUE(read) << "zxing-cpp reads nothing";
+            EXPECT_EQ(read->text, c.value);
+            EXPECT_EQ(read->eci, c.eci);
+            // (Then, for a narrow symbol, that the lines are cut off.)
+            if (c.format != ZXing::BarcodeFormat::DataMatrix) {
+                EXPECT_TRUE(form.scanResult->text().startsWith(
+                    QString::fromStdString("Scans: a scanner reads " + c.value + ".")))
+                    << form.scanResult->text().toStdString();
+            }
+            form.close();
+        }
+        FakeDesktop again;
+        TBarCodeForm restarted(again);
+        EXPECT_EQ(restarted.value->text(), QString::fromStdString(c.value));
+        EXPECT_EQ(restarted.line1->text(), QString::fromStdString(line1));
+        EXPECT_EQ(restarted.line2->text(), QString::fromStdString(line2));
+        fs::remove(SettingsFile);
+    }
+}
+
+// A row of bars carries Latin-1 only: a character beyond it is refused
+// with its name and place, and the last picture stays.
+TEST_F(MatrixFormTest, ACharacterARowOfBarsCannotCarryIsRefused) {
+    FakeDesktop local;
+    TBarCodeForm form(local);
+    const QImage before = form.Picture();
+    pickTypeAndPreview(form, 0, "Caf€");
+    EXPECT_EQ(local.errors,
+              std::vector<std::string>{
+                  "Code128B cannot encode '€' (character 4): only characters of Latin-1 go "
+                  "into a linear symbol; QR Code, Data Matrix, Aztec and PDF417 take any text"});
+    EXPECT_EQ(form.Picture(), before);
+    // é is a Latin-1 character: the value under the bars shows it as typed.
+    pickTypeAndPreview(form, 0, "Café");
+    ASSERT_EQ(local.errors.size(), 1u);
+    const auto* value = std::get_if<DisplayText>(&form.Drawing().items.back());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text, "Café");
+    EXPECT_EQ(form.scanResult->text().toStdString(),
+              "Scans as Caf , not as Café: é is not in the code set and is drawn as a space.");
+}
+
 // Where the completion replaces a check digit the user typed, the line
 // under the picture says so.
 TEST_F(MatrixFormTest, AReplacedCheckDigitIsToldOnTheScanLine) {

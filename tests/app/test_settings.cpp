@@ -71,6 +71,13 @@ std::string fontBytes(const Font& f) {
     return b;
 }
 
+std::string times(int count, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
 std::string designFile(const Record& r) {
     return recordBytes(r) + fontBytes({}) + fontBytes({}) + fontBytes({});
 }
@@ -156,8 +163,10 @@ TEST_F(SettingsFileTest, TheValueIsUpperCasedExceptForCode128BAndEAN128) {
         {5, "12a", "12A", "EAN13"},
         {8, "x", "X", "Code 128C"},
         {-1, "none", "NONE", "no selection upper-cases too"},
-        // Latin-1: é (E9) -> É (C9), ø (F8) -> Ø (D8); ÷ (F7), ß (DF) and ÿ (FF) have no upper case.
-        {2, "caf\xE9 \xF8 \xF7 \xDF \xFF", "CAF\xC9 \xD8 \xF7 \xDF \xFF", "Latin-1 letters"},
+        // The letters of Latin-1, which the linear symbologies take, in UTF-8: é (C3 A9) -> É (C3 89),
+        // ø (C3 B8) -> Ø (C3 98); ÷ (C3 B7), ß (C3 9F) and ÿ (C3 BF) have no capital in Latin-1.
+        {2, "café ø ÷ ß ÿ", "CAFÉ Ø ÷ ß ÿ", "Latin-1 letters, stored as UTF-8"},
+        {2, "a€b", "A€B", "a character beyond Latin-1 is kept as typed (no row of bars takes it)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -261,6 +270,61 @@ TEST_F(SettingsFileTest, LongTextsAreStoredAsTheirFirst80Bytes) {
         EXPECT_EQ(after.line1, kept);
         EXPECT_EQ(after.line2, kept);
     }
+}
+
+TEST_F(SettingsFileTest, TextFieldsHoldUtf8AndNeverHalfACharacter) {
+    // The 80-byte fields hold UTF-8: a text that is longer keeps the most
+    // whole characters that fit, and comes back as typed after a restart.
+    const struct {
+        std::string typed;
+        std::string stored;  // the field's text, before its NULs
+        const char* why;
+    } cases[] = {
+        {"Склад №4 — 120 €", "Склад №4 — 120 €", "Cyrillic, №, a dash and €: 29 bytes"},
+        {"点茗", "点茗", "CJK: three bytes a character"},
+        {times(40, "é"), times(40, "é"), "40 two-byte characters fill the 80 bytes exactly"},
+        {std::string(79, 'x') + "é", std::string(79, 'x'), "é would be cut after its first byte: left out"},
+        {std::string(78, 'x') + "€", std::string(78, 'x'), "€ would be cut after two of its bytes"},
+        {std::string(77, 'x') + "€€", std::string(77, 'x') + "€", "the last whole character that fits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string& stored = c.stored;
+        ASSERT_LE(stored.size(), 80u);
+        FakeControls controls;
+        controls.index = 0;  // Code 128B: as typed
+        controls.value = controls.line1 = controls.line2 = c.typed;
+        const std::string bytes = gatherAndSave(controls);
+        ASSERT_EQ(bytes.size(), 540u);
+        for (std::size_t at : {8u, 200u, 280u})
+            EXPECT_EQ(bytes.substr(at, 80), stored + std::string(80 - stored.size(), '\0')) << at;
+        const FakeControls after = restart();
+        EXPECT_EQ(after.value, stored);
+        EXPECT_EQ(after.line1, stored);
+        EXPECT_EQ(after.line2, stored);
+    }
+}
+
+TEST_F(SettingsFileTest, AFieldWrittenInLatin1IsReadAsLatin1AndSavedAsUtf8) {
+    // A file written before the fields were UTF-8 holds Latin-1 bytes: they
+    // show as the characters they were, and the next save keeps the file's
+    // 540 bytes and layout with the same text in UTF-8.
+    const Record old{.typeIndex = 0,
+                     .heightMM = 20,
+                     .value = "Caf\xE9",
+                     .showValue = 1,
+                     .line1 = "Gr\xFC\xDF"
+                              "e",
+                     .line2 = "plain"};
+    writeFile(file, designFile(old));
+    FakeControls controls = restart();
+    EXPECT_EQ(controls.value, "Café");
+    EXPECT_EQ(controls.line1, "Grüße");
+    EXPECT_EQ(controls.line2, "plain");
+    const std::string bytes = gatherAndSave(controls);
+    const Record now{
+        .typeIndex = 0, .heightMM = 20, .value = "Café", .showValue = 1, .line1 = "Grüße", .line2 = "plain"};
+    EXPECT_EQ(bytes, designFile(now));
 }
 
 TEST_F(SettingsFileTest, AHeightThatIsNoIntegerKeepsTheLastHeightAndSymbology) {

@@ -205,6 +205,23 @@ TEST(DrawText, ValuePositions) {
     }
 }
 
+TEST(DrawText, TheCanvasGetsTheValueAsText) {
+    // Text holds the Latin-1 bytes the bars encode; the canvas takes UTF-8,
+    // and measures the very text it is given.
+    TKelBarcode b;
+    b.SetTyp(bcCode128B);
+    b.SetText("Caf\xE9 \xA9");
+    b.SetShowText(bcoCode);
+    b.SetShowTextPosition(stpBottomCenter);
+    RecordingCanvas canvas;
+    b.DrawText(canvas);
+    ASSERT_EQ(canvas.texts.size(), 1u);
+    EXPECT_EQ(canvas.texts[0].text, "Café ©");
+    // 8 bytes of UTF-8 at 7 pixels a byte, centred under the bars.
+    EXPECT_EQ(canvas.texts[0].x, (b.GetWidth() - 8 * 7) / 2);
+    EXPECT_EQ(b.Text(), "Caf\xE9 \xA9") << "the component keeps its bytes";
+}
+
 TEST(DrawText, NameLineAboveTheBars) {
     // Top + 2.5 x Font.Height rounded half to even; the name line ignores the
     // value's position and is written after the value.

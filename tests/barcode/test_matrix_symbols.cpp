@@ -12,11 +12,13 @@
 #include "Barcode.h"
 #include "MatrixOracle.h"
 #include "MatrixSymbol.h"
+#include "Utf8.h"
 
 namespace {
 
 using S = MatrixSymbology;
-using oracle::kLatin1;
+using oracle::kLatin1Text;
+using oracle::repeated;
 using oracle::shown;
 
 std::string bytesFrom(unsigned first, unsigned last) {
@@ -37,40 +39,64 @@ std::string messageOf(S symbology, const std::string& value, const MatrixOptions
 
 }  // namespace
 
-// Every value is read back byte for byte by zxing-cpp; QR Codes by zbar too.
-// The long values are the largest each symbology holds (the standard's
-// capacity tables), which the smallest fitting symbol takes.
+// Every value is read back as typed by zxing-cpp; QR Codes by zbar too.
+// Text whose characters all have a Latin-1 byte is carried as those bytes
+// without an ECI, any other under the UTF-8 ECI (26), which the reader
+// reports.  The long values are the largest each symbology holds (the
+// standard's capacity tables), which the smallest fitting symbol takes.
 TEST(MatrixSymbols, ReadBackByIndependentDecoders) {
+    constexpr int none = 0, utf8 = 26;
+    const std::string cyrillic = "Склад №4 — 120 €";
+    const std::string cjk = "点茗";
     struct Case {
         S symbology;
         std::string value;
         MatrixOptions options;
+        int eci;
         const char* why;
     } cases[] = {
-        {S::QRCode, "https://example.com/halvex?item=42&lang=de", {}, "a web address"},
-        {S::QRCode, kLatin1, {}, "Latin-1 bytes, no ECI: QR Code's default character set"},
-        {S::QRCode, bytesFrom(0, 255), {}, "every byte value, NUL included"},
+        {S::QRCode, "https://example.com/halvex?item=42&lang=de", {}, none, "a web address"},
+        {S::QRCode, "Grüße", {}, none, "Latin-1 bytes, no ECI: QR Code's default character set"},
+        {S::QRCode, kLatin1Text, {}, none, "Latin-1 letters and signs"},
         {S::QRCode,
-         std::string(1273, '\xe9'),
+         cyrillic,
+         {},
+         utf8,
+         "Cyrillic, the numero sign, a dash and the euro sign: UTF-8 under its ECI"},
+        {S::QRCode, cjk, {}, utf8, "CJK characters: UTF-8, not Shift JIS"},
+        {S::QRCode, latin1ToUtf8(bytesFrom(0, 255)), {}, none, "every Latin-1 character, NUL included"},
+        {S::QRCode,
+         repeated(1273, "é"),
          {3, {}},
+         none,
          "ISO/IEC 18004 table 7: version 40-H holds 1273 bytes"},
-        {S::QRCode, std::string(7089, '7'), {0, {}}, "version 40-L holds 7089 digits"},
-        {S::QRCode, std::string(4296, 'Z'), {0, {}}, "version 40-L holds 4296 alphanumerics"},
-        {S::DataMatrix, "Halvex Barcode 1.0", {}, "ASCII"},
-        {S::DataMatrix, kLatin1, {}, "Latin-1 bytes (upper shift or base 256)"},
-        {S::DataMatrix, bytesFrom(0, 255), {}, "every byte value"},
-        {S::DataMatrix, std::string(1556, '\x80'), {}, "ISO/IEC 16022 table 7: 144x144 holds 1556 bytes"},
-        {S::DataMatrix, std::string(3116, '3'), {}, "144x144 holds 3116 digits"},
-        {S::PDF417, "Halvex Barcode 1.0", {}, "ASCII"},
-        {S::PDF417, kLatin1, {}, "Latin-1 bytes (byte compaction)"},
-        {S::PDF417, bytesFrom(0, 255), {}, "every byte value"},
-        {S::PDF417, std::string(1108, '\xff'), {0, {}}, "ISO/IEC 15438: 1108 bytes at security level 0"},
-        {S::PDF417, std::string(2710, '5'), {0, {}}, "2710 digits at security level 0"},
-        {S::Aztec, "Halvex Barcode 1.0", {}, "ASCII"},
-        {S::Aztec, kLatin1, {}, "Latin-1 bytes (binary shift)"},
-        {S::Aztec, bytesFrom(0, 255), {}, "every byte value"},
-        {S::Aztec, std::string(1914, '\xa0'), {}, "ISO/IEC 24778: 32 layers at 23% hold 1914 bytes"},
-        {S::Aztec, std::string(3832, '9'), {}, "32 layers at 23% hold 3832 digits"},
+        {S::QRCode, std::string(7089, '7'), {0, {}}, none, "version 40-L holds 7089 digits"},
+        {S::QRCode, std::string(4296, 'Z'), {0, {}}, none, "version 40-L holds 4296 alphanumerics"},
+        {S::DataMatrix, "Halvex Barcode 1.0", {}, none, "ASCII"},
+        {S::DataMatrix, "Grüße", {}, none, "Latin-1 bytes (upper shift or base 256)"},
+        {S::DataMatrix, cyrillic, {}, utf8, "UTF-8 under its ECI"},
+        {S::DataMatrix, cjk, {}, utf8, "UTF-8 under its ECI"},
+        {S::DataMatrix, latin1ToUtf8(bytesFrom(0, 255)), {}, none, "every Latin-1 character"},
+        {S::DataMatrix,
+         repeated(1556, "\xC2\x80"),
+         {},
+         none,
+         "ISO/IEC 16022 table 7: 144x144 holds 1556 bytes"},
+        {S::DataMatrix, std::string(3116, '3'), {}, none, "144x144 holds 3116 digits"},
+        {S::PDF417, "Halvex Barcode 1.0", {}, none, "ASCII"},
+        {S::PDF417, "Grüße", {}, none, "Latin-1 bytes (byte compaction)"},
+        {S::PDF417, cyrillic, {}, utf8, "UTF-8 under its ECI"},
+        {S::PDF417, cjk, {}, utf8, "UTF-8 under its ECI"},
+        {S::PDF417, latin1ToUtf8(bytesFrom(0, 255)), {}, none, "every Latin-1 character"},
+        {S::PDF417, repeated(1108, "ÿ"), {0, {}}, none, "ISO/IEC 15438: 1108 bytes at security level 0"},
+        {S::PDF417, std::string(2710, '5'), {0, {}}, none, "2710 digits at security level 0"},
+        {S::Aztec, "Halvex Barcode 1.0", {}, none, "ASCII"},
+        {S::Aztec, "Grüße", {}, none, "Latin-1 bytes (binary shift)"},
+        {S::Aztec, cyrillic, {}, utf8, "UTF-8 under its ECI"},
+        {S::Aztec, cjk, {}, utf8, "UTF-8 under its ECI"},
+        {S::Aztec, latin1ToUtf8(bytesFrom(0, 255)), {}, none, "every Latin-1 character"},
+        {S::Aztec, repeated(1914, "\xC2\xA0"), {}, none, "ISO/IEC 24778: 32 layers at 23% hold 1914 bytes"},
+        {S::Aztec, std::string(3832, '9'), {}, none, "32 layers at 23% hold 3832 digits"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -78,13 +104,16 @@ TEST(MatrixSymbols, ReadBackByIndependentDecoders) {
         const MatrixSymbol symbol = encodeMatrix(c.symbology, c.value, c.options);
         EXPECT_EQ(symbol.carried, c.value);
         EXPECT_EQ(symbol.humanReadable, c.value);
+        EXPECT_EQ(symbol.eci, c.eci);
         ASSERT_EQ(symbol.modules.size(), static_cast<std::size_t>(symbol.width) * symbol.rows);
         const oracle::GrayImage image = oracle::renderMatrix(symbol, 3);
         const auto read = oracle::readMatrix(image, oracle::zxingFormat(c.symbology));
         ASSERT_TRUE(read) << "zxing-cpp reads nothing";
         EXPECT_EQ(shown(read->text), shown(c.value));
-        if (c.symbology == S::QRCode && c.value.find('\0') == std::string::npos) {
-            const auto zbar = oracle::decodeZbar(image);
+        EXPECT_EQ(read->eci, c.eci != none) << "the ECI zxing-cpp finds";
+        if (c.symbology == S::QRCode && c.value.find('\0') == std::string::npos && c.value.size() < 100) {
+            // zbar's own reading of the text, character set and all.
+            const auto zbar = oracle::decodeZbar(image, false, true);
             ASSERT_TRUE(zbar) << "zbar reads nothing";
             EXPECT_EQ(shown(zbar->text), shown(c.value));
         }
@@ -103,7 +132,10 @@ TEST(MatrixSymbols, GridIsTheZintToolsGrid) {
     } cases[] = {
         {S::QRCode, "Halvex", {}, {"-b", "58"}, "QR Code, automatic size and level"},
         {S::QRCode, "Halvex", {2, 6}, {"-b", "58", "--secure=3", "--vers=7"}, "QR Code Q, version 7"},
-        {S::QRCode, kLatin1, {}, {"-b", "58", "--binary"}, "QR Code, bytes as they are"},
+        {S::QRCode, kLatin1Text, {}, {"-b", "58"}, "QR Code, Latin-1 text as its bytes, no ECI"},
+        {S::QRCode, "Склад №4 — 120 €", {}, {"-b", "58", "--eci=26"}, "QR Code, UTF-8 under ECI 26"},
+        {S::DataMatrix, "点茗", {}, {"-b", "71", "--square", "--eci=26"}, "Data Matrix, UTF-8 under ECI 26"},
+        {S::Aztec, "Grüße", {}, {"-b", "92"}, "Aztec Code, Latin-1 bytes, no ECI"},
         {S::DataMatrix, "Halvex", {}, {"-b", "71", "--square"}, "Data Matrix, square by default"},
         {S::DataMatrix, "Halvex", {{}, 27}, {"-b", "71", "--vers=28"}, "Data Matrix 12x36"},
         {S::PDF417, "Halvex", {}, {"-b", "55"}, "PDF417, automatic"},
@@ -240,12 +272,18 @@ TEST(MatrixSymbols, ValuesThatDoNotFit) {
         const char* why;
     } cases[] = {
         {S::QRCode,
-         std::string(1274, '\xe9'),
+         repeated(1274, "é"),
          {3, {}},
          "The value is too long for QR Code at error correction level H: 1274 bytes do not fit in the "
          "largest "
          "symbol (version 40)",
          "one byte over version 40-H"},
+        {S::QRCode,
+         repeated(425, "€"),
+         {3, {}},
+         "The value is too long for QR Code at error correction level H: 1275 bytes do not fit in the "
+         "largest symbol (version 40)",
+         "UTF-8 counts its bytes: three a euro sign"},
         {S::QRCode,
          std::string(2954, 'a'),
          {},
@@ -257,7 +295,7 @@ TEST(MatrixSymbols, ValuesThatDoNotFit) {
          "The value is too long for QR Code version 1 at error correction level L: 18 bytes do not fit",
          "version 1-L holds 17 bytes"},
         {S::DataMatrix,
-         std::string(1557, '\x80'),
+         repeated(1557, "\xC2\x80"),
          {},
          "The value is too long for Data Matrix: 1557 bytes do not fit in the largest symbol (144x144)",
          "one byte over 144x144"},
@@ -267,7 +305,7 @@ TEST(MatrixSymbols, ValuesThatDoNotFit) {
          "The value is too long for Data Matrix 10x10: 6 bytes do not fit",
          "10x10 holds 3 letters"},
         {S::PDF417,
-         std::string(1109, '\xff'),
+         repeated(1109, "ÿ"),
          {0, {}},
          "The value is too long for PDF417 at security level 0: 1109 bytes do not fit in the largest symbol",
          "one byte over the most at level 0"},
@@ -277,7 +315,7 @@ TEST(MatrixSymbols, ValuesThatDoNotFit) {
          "The value is too long for PDF417 with 3 columns at security level 8: it would need 6 columns",
          "level 8's 512 check words need more than 3 columns of 90 rows; libzint would widen the symbol"},
         {S::Aztec,
-         std::string(1916, '\xa0'),
+         repeated(1916, "\xC2\xA0"),
          {},
          "The value is too long for Aztec Code: 1916 bytes do not fit in the largest symbol (32 layers)",
          "libzint 2.11 fits one byte more than ISO/IEC 24778's 1914 at 23%"},
@@ -333,6 +371,8 @@ TEST(MatrixSymbols, BadOptionsAndEmptyValues) {
         {S::QRCode, "", {}, "The value is empty"},
         {S::Aztec, "", {}, "The value is empty"},
         {S::GS1_128, "", {}, "The value is empty"},
+        {S::QRCode, "caf\xe9", {}, "The value is not UTF-8 text: byte 0xE9 at byte 4"},
+        {S::Aztec, "Gr\xC3", {}, "The value is not UTF-8 text: byte 0xC3 at byte 3"},
         {S::QRCode,
          "x",
          {4, {}},

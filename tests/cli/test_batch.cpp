@@ -133,6 +133,49 @@ TEST(Batch, CsvColumnsLinesAndSafeNames) {
     EXPECT_NE(slurp(dir / "out/_.._up.svg").find(">Say &quot;hi&quot;</text>"), std::string::npos);
 }
 
+TEST(Batch, AUtf8CsvIsDrawnAsTyped) {
+    // A spreadsheet's UTF-8 export: each row's lines, in any script, are
+    // drawn as typed (pdftotext reads the PDF's text back); a 2D symbol
+    // carries any text and scans as it; a row of bars refuses what it
+    // cannot carry, naming the character, and the other rows go on.
+    TempFolder dir;
+    {
+        std::ofstream csv(dir / "stock.csv", std::ios::binary);
+        csv << "\xEF\xBB\xBF"
+               "value,line1,line2\n"
+            << "Склад №4 — 120 €,Café crème,€ 1.29\n"
+            << "点茗,Γειά σου,点茗 tea\n";
+    }
+    const Outcome qr = cli({"batch", "-t", "QRCode", "-i", dir / "stock.csv", "--column", "value", "--text",
+                            "--modul", "3", "--verify", "-o", dir / "qr/{n}.pdf"});
+    ASSERT_EQ(qr.exitCode, 0) << qr.err;
+    const struct {
+        const char* file;
+        std::vector<std::string> lines;
+    } pages[] = {
+        {"qr/1.pdf", {"Склад №4 — 120 €", "Café crème", "€ 1.29"}},
+        {"qr/2.pdf", {"点茗", "Γειά σου", "点茗 tea"}},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.file);
+        const Outcome text = shell("pdftotext " + quoted(dir / page.file) + " -");
+        ASSERT_EQ(text.exitCode, 0);
+        for (const std::string& line : page.lines)
+            EXPECT_NE(text.out.find(line), std::string::npos) << line << " in\n" << text.out;
+    }
+
+    const Outcome bars = cli({"batch", "-t", "Code128B", "-i", dir / "stock.csv", "--column", "line1", "-o",
+                              dir / "bars/{n}.svg"});
+    EXPECT_EQ(bars.exitCode, 1);
+    EXPECT_NE(bars.err.find("row 2: Code128B cannot encode 'Γ' (character 1): only characters of Latin-1"),
+              std::string::npos)
+        << bars.err;
+    const std::string svg = slurp(dir / "bars/1.svg");
+    EXPECT_NE(svg.find(">Café crème</text>"), std::string::npos) << "the value under the bars, as typed";
+    EXPECT_NE(svg.find(">€ 1.29</text>"), std::string::npos) << "line 2 as typed";
+    EXPECT_FALSE(fs::exists(dir / "bars/2.svg"));
+}
+
 TEST(Batch, UsageErrorsWriteNothing) {
     TempFolder dir;
     { std::ofstream(dir / "v.csv") << "a,b\n1,2\n"; }
@@ -194,6 +237,25 @@ TEST(Batch, EveryRowIsItsOwnAndOneThatCannotBeReadStopsTheRunAsAFailure) {
         {"A1\r\nA2\n\rA3", false, {"A1", "A2", "A3"}, 0, "", "CR LF, LF, a blank CR line and no end at all"},
         {"value\rA1\r\"B\r2\"\r", true, {"A1", "B_2"}, 0, "", "CR-only lines in CSV, one inside quotes"},
         {"\xEF\xBB\xBF\"value\"\nA1\n", true, {"A1"}, 0, "", "a quoted header after a byte order mark"},
+        {"value\nA1\nB\xE9\nC\n",
+         true,
+         {"A1"},
+         1,
+         "in.txt, row 2: line 3 is not UTF-8 text (byte 0xE9); save the file as UTF-8 text; it and the rest "
+         "of the input are not drawn",
+         "a Latin-1 byte: the file is not UTF-8; its line named, nothing from it on drawn"},
+        {"A1\n\"B\nC\xC3",
+         false,
+         {"A1", "_B"},
+         1,
+         "in.txt, row 3: line 3 ends in the middle of a UTF-8 character",
+         "a character cut off by the end of the file"},
+        {"Caf\xC3\xA9\nB\xC3\xA4\xC3\xA9\n",
+         false,
+         {"Caf_", "B__"},
+         0,
+         "",
+         "UTF-8: one '_' a character in a name"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

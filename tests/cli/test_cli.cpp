@@ -162,15 +162,16 @@ TEST(HalvexCli, ModulesAgreesWithTheEngine) {
     }
 }
 
-// Any byte reaches the engine: raw in an argument, or as hex.
-TEST(HalvexCli, BytesPassUnchanged) {
-    const Outcome raw = run({"modules", "--type", "Code128B", "caf\xe9"});
+// A value is text, whose Latin-1 bytes reach the engine and whose text is
+// printed back as typed; any byte reaches it as hex.
+TEST(HalvexCli, TextReachesTheEngineAsItsLatin1Bytes) {
+    const Outcome raw = run({"modules", "--type", "Code128B", "café"});
     EXPECT_EQ(raw.exitCode, 0);
-    EXPECT_NE(raw.out.find("\ntext=caf\xe9\n"), std::string::npos);
+    EXPECT_NE(raw.out.find("\ntext=café\n"), std::string::npos);
     const Outcome hex = run({"modules", "--type", "Code128B", "--hex", "636166e9"});
     EXPECT_EQ(hex.exitCode, 0);
     EXPECT_NE(hex.out.find("\ntext=636166E9\n"), std::string::npos);
-    // The same bytes make the same bars.
+    // é is the byte 0xE9: the same bars.
     EXPECT_EQ(raw.out.substr(0, raw.out.find('\n')), hex.out.substr(0, hex.out.find('\n')));
     const Outcome nul = run({"modules", "--type", "Code128B", "--hex", "4100ff"});
     EXPECT_EQ(nul.exitCode, 0);
@@ -187,6 +188,9 @@ TEST(HalvexCli, EngineErrorsExitWithOne) {
         {{"modules", "--type", "Code128C", "12a"}, "Barcode must be numeric\n"},
         {{"modules", "--type", "EAN128C", "--hex", "3132613334"}, "Barcode must be numeric\n"},
         {{"modules", "--type", "EAN128B", "--checksum", "A1"}, "'A' is not a valid integer value\n"},
+        {{"modules", "--type", "Code128B", "Caf€"},
+         "Code128B cannot encode '€' (character 4): only characters of Latin-1 go into a linear symbol; QR "
+         "Code, Data Matrix, Aztec and PDF417 take any text\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments);
@@ -218,6 +222,14 @@ TEST(HalvexCli, UsageErrorsExitWithTwo) {
         {{"modules", "--type", "Code128B", "--ratio", "-1", "AB"}, "--ratio"},
         {{"modules", "--type", "Code128B", "AB", "CD"}, "CD"},
         {{"types", "extra"}, "extra"},
+        {{"modules", "--type", "Code128B", "caf\xe9"}, "VALUE: not UTF-8 text (byte 0xE9 at byte 4)"},
+        {{"render", "-t", "Code128B", "-v", "A", "--line1",
+          "Gr\xfc\xdf"
+          "e",
+          "-o", "/nonexistent/x.png"},
+         "--line1: not UTF-8 text (byte 0xFC at byte 3)"},
+        {{"render", "-t", "QRCode", "-v", "\xE2\x82", "-o", "/nonexistent/x.png"},
+         "--value: not UTF-8 text (byte 0xE2 at byte 1)"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments);

@@ -118,17 +118,32 @@ TEST(RenderOutputs, ControlCharactersLeaveVectorFilesReadable) {
     TempFolder dir;
     const std::string value = "0112345\x1d"
                               "10A<&>";
-    const Outcome svg =
-        cli({"render", "-t", "Code128", "-v", value, "--line1", "a\x01\x7f\x85\xe9\"b", "-o", dir / "g.svg"});
+    const Outcome svg = cli({"render", "-t", "Code128", "-v", value, "--line1",
+                             "a\x01\x7f\xC2\x85\xC3\xA9\"b", "-o", dir / "g.svg"});
     ASSERT_EQ(svg.exitCode, 0) << svg.err;
     std::vector<std::string> texts;
     svgRects(slurp(dir / "g.svg"), &texts);  // fails the test on an XML error
     EXPECT_NE(std::find(texts.begin(), texts.end(), "011234510A<&>"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "a\u00e9\"b"), texts.end()) << "Latin-1 é kept as UTF-8";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "a\u00e9\"b"), texts.end())
+        << "C0, DEL and C1 (U+0085) left out";
     const Outcome pdf = cli({"render", "-t", "Code128", "-v", value, "-o", dir / "g.pdf"});
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
     const Outcome text = shell("pdftotext " + quoted(dir / "g.pdf") + " -");
     EXPECT_NE(text.out.find("011234510A<&>"), std::string::npos) << text.out;
+}
+
+TEST(RenderOutputs, FileNamesAreTheFileSystemsBytes) {
+    // Text arguments must be UTF-8; a file name is taken as the bytes it
+    // is, as a folder written in Latin-1 long ago names itself.
+    TempFolder dir;
+    const std::string latin1 = dir / "caf\xE9.png";
+    const Outcome run = cli({"render", "-t", "Code128B", "-v", "Café", "-o", latin1});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(latin1));
+    const Outcome text = cli({"render", "-t", "Code128B", "-v", "Caf\xE9", "-o", dir / "b.png"});
+    EXPECT_EQ(text.exitCode, 2);
+    EXPECT_NE(text.err.find("--value: not UTF-8 text (byte 0xE9 at byte 4)"), std::string::npos) << text.err;
+    EXPECT_FALSE(fs::exists(dir / "b.png"));
 }
 
 TEST(RenderOutputs, JpegIsBaselineFullColourWithQuality90Tables) {

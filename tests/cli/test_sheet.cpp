@@ -233,6 +233,7 @@ TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
     writeFile(dir / "short.csv", "sku,name\nA-1,Bolts\nNuts\n");
     writeFile(dir / "open.csv", "sku\n\"A-1\n" + std::string(70000, 'x') + "\n");
     writeFile(dir / "unclosed.csv", "sku\nA-1\n\"A-2\nA-3\n");
+    writeFile(dir / "latin1.csv", "sku,line1\nA-1,Bolts\nA-2,\"Caf\xE9\"\n");
     const struct {
         std::vector<std::string> args;
         int exitCode;
@@ -283,6 +284,14 @@ TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
          1,
          "unclosed.csv, row 2: the quoted field of the record on line 3 is never closed",
          "a quote never closed before the end: no label takes the lines after it as its value"},
+        {{"-t", "Code128B", "-i", dir / "latin1.csv", "-c", "sku", "--template", "L7160"},
+         1,
+         "latin1.csv, row 2: line 3 is not UTF-8 text (byte 0xE9); save the file as UTF-8 text",
+         "a file saved in Latin-1 is refused naming the line, not drawn as other characters"},
+        {{"-t", "Code128B", "-v", "Caf€", "--template", "L7160"},
+         1,
+         "Code128B cannot encode '€' (character 4)",
+         "a character a row of bars cannot carry"},
         {{"-t", "Code128B", "-i", dir / "missing.txt", "--template", "L7160"},
          2,
          "cannot read",

@@ -97,7 +97,8 @@ TEST(LanguageFile, TellsUtf8FromLatin1AndKeepsTheSignature) {
         bool signature;
         const char* why;  // UTF-8 forms from RFC 3629 section 3 and 4
     } cases[] = {
-        {"[A]\nk=plain\n", Encoding::Latin1, false, "ASCII: either reading gives the same"},
+        {"[A]\nk=plain\n", Encoding::Utf8, false,
+         "ASCII is UTF-8: a caption added later is written in UTF-8"},
         {"[A]\nk=Aper\xE7u\n", Encoding::Latin1, false, "a Latin-1 letter alone is no UTF-8"},
         {"[A]\nk=Aper\xC3\xA7u\n", Encoding::Utf8, false, "two-byte form"},
         {"[A]\nk=\xE2\x82\xAC\n", Encoding::Utf8, false, "three-byte form (euro sign)"},

@@ -289,8 +289,8 @@ TEST_F(CaptionTest, TheFileIsNamedAfterTheProgram) {
     EXPECT_EQ(TLForm::languageFilePath(), expected);
 }
 
-// A translator's editor may save the file in UTF-8, with or without a
-// signature; the program's own files are Latin-1.  Either way the captions
+// The file is UTF-8, with or without a signature; files written before
+// are Latin-1.  Either way the captions
 // show the characters meant, and the file is written back in the encoding
 // it came in: what it held stays byte for byte, and the keys added after
 // it are plain ASCII captions.

@@ -10,6 +10,7 @@
 #include "FakeSettingsControls.h"
 #include "FuzzInput.h"
 #include "Settings.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -52,7 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(reloaded.height == controls.height);
     check(reloaded.index == std::int16_t(controls.index));
     check(reloaded.display == controls.display);
-    check(reloaded.line1 == controls.line1 && reloaded.line2 == controls.line2);
+    // A line comes back whole where it fits.  A field written in Latin-1
+    // is shown as UTF-8, which may pass the field's 80 bytes: then the
+    // line keeps the longest start of whole characters that fits.
+    const auto keptStart = [](const std::string& shown, const std::string& typed) {
+        if (!isValidUtf8(shown) || !typed.starts_with(shown))
+            return false;
+        return shown == typed || (typed.size() > 80 && shown.size() <= 80 && shown.size() > 80 - 4);
+    };
+    check(keptStart(reloaded.line1, controls.line1) && keptStart(reloaded.line2, controls.line2));
     for (int i = 0; i < 3; ++i)
         check(reloaded.fonts[i] == controls.fonts[i]);
     return 0;

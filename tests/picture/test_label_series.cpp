@@ -34,7 +34,7 @@ TEST(LabelSeries, Values) {
          1,
          {"LOT7-099", "LOT7-100", "LOT7-101"},
          "only the digits after the last non-digit count"},
-        {"\xE9-08", 2, 1, {"\xE9-08", "\xE9-09"}, "a Latin-1 byte in the prefix is kept as it is"},
+        {"é€-08", 2, 1, {"é€-08", "é€-09"}, "a prefix beyond ASCII (UTF-8) is kept as it is"},
         {one32.c_str(),
          2,
          999999999,

@@ -17,7 +17,7 @@
 namespace {
 
 using S = MatrixSymbology;
-using oracle::kLatin1;
+using oracle::kLatin1Text;
 using oracle::shown;
 
 std::string repeated(std::size_t n, char c) {
@@ -48,9 +48,10 @@ bool dark(const QImage& image, int x, int y) {
 
 }  // namespace
 
-// Each symbology's picture reads back as its value, byte for byte: plain
-// ASCII, Latin-1 bytes (no ECI: the symbologies' default character set),
-// and values at the standards' capacity, which the largest symbol takes.
+// Each symbology's picture reads back as its value, as typed: plain ASCII,
+// text of Latin-1 (its bytes, no ECI: the symbologies' default character
+// set), any other text (UTF-8 under its ECI), and values at the standards'
+// capacity, which the largest symbol takes.
 TEST(MatrixPicture, EverySymbologyReadsBackFromItsPicture) {
     struct Case {
         Symbology symbology;
@@ -59,16 +60,25 @@ TEST(MatrixPicture, EverySymbologyReadsBackFromItsPicture) {
         const char* why;
     } cases[] = {
         {S::QRCode, "https://example.com/halvex?item=42&Lang=DE", {}, "a web address, its case kept"},
-        {S::QRCode, kLatin1, {}, "Latin-1 bytes"},
+        {S::QRCode, kLatin1Text, {}, "Latin-1 text"},
+        {S::QRCode, "Grüße", {}, "Latin-1 text"},
+        {S::QRCode, "Склад №4 — 120 €", {}, "Cyrillic, №, a dash and €: UTF-8"},
+        {S::QRCode, "点茗", {}, "CJK: UTF-8"},
         {S::QRCode, repeated(2953, 'q'), {0, {}}, "ISO/IEC 18004 table 7: version 40-L holds 2953 bytes"},
         {S::DataMatrix, "Halvex Barcode 1.0", {}, "ASCII"},
-        {S::DataMatrix, kLatin1, {}, "Latin-1 bytes"},
-        {S::DataMatrix, repeated(1556, '\xe4'), {}, "ISO/IEC 16022 table 7: 144x144 holds 1556 bytes"},
+        {S::DataMatrix, kLatin1Text, {}, "Latin-1 text"},
+        {S::DataMatrix, "Склад №4 — 120 €", {}, "UTF-8"},
+        {S::DataMatrix, "点茗", {}, "UTF-8"},
+        {S::DataMatrix, oracle::repeated(1556, "ä"), {}, "ISO/IEC 16022 table 7: 144x144 holds 1556 bytes"},
         {S::PDF417, "Halvex Barcode 1.0", {}, "ASCII"},
-        {S::PDF417, kLatin1, {}, "Latin-1 bytes"},
-        {S::PDF417, repeated(1108, '\xb5'), {0, {}}, "ISO/IEC 15438: 1108 bytes at security level 0"},
+        {S::PDF417, kLatin1Text, {}, "Latin-1 text"},
+        {S::PDF417, "Склад №4 — 120 €", {}, "UTF-8"},
+        {S::PDF417, "点茗", {}, "UTF-8"},
+        {S::PDF417, oracle::repeated(1108, "µ"), {0, {}}, "ISO/IEC 15438: 1108 bytes at security level 0"},
         {S::Aztec, "Halvex Barcode 1.0", {}, "ASCII"},
-        {S::Aztec, kLatin1, {}, "Latin-1 bytes"},
+        {S::Aztec, kLatin1Text, {}, "Latin-1 text"},
+        {S::Aztec, "Склад №4 — 120 €", {}, "UTF-8"},
+        {S::Aztec, "点茗", {}, "UTF-8"},
         {S::Aztec, repeated(1914, 'a'), {}, "ISO/IEC 24778 table 1: 32 layers at 23% hold 1914 bytes"},
         {S::GS1_128, "(01)09501101530003(17)250101(10)ABC123", {}, "the GS1 standard's example"},
         {S::GS1DataMatrix, "(01)09501101530003(10)AB-12(21)S/N-1", {}, "a separator after (10)"},
@@ -99,7 +109,7 @@ TEST(MatrixPicture, EverySymbologyReadsBackFromItsPicture) {
             EXPECT_EQ(read->symbology, matrixInfo(matrix).identifier);
         }
         if (matrix == S::QRCode) {
-            const auto zbar = oracle::decodeZbar(grey);
+            const auto zbar = oracle::decodeZbar(grey, false, true);
             ASSERT_TRUE(zbar) << "zbar reads nothing";
             EXPECT_EQ(shown(zbar->text), shown(c.value));
         }
@@ -281,7 +291,7 @@ TEST(MatrixPicture, FaultsAreRefusedWithTheirMessage) {
          "The value is too long for QR Code version 1: 30 bytes do not fit",
          "a size too small for the value"},
         {S::DataMatrix,
-         repeated(1557, '\xe4'),
+         oracle::repeated(1557, "ä"),
          {},
          "The value is too long for Data Matrix: 1557 bytes do not fit in the largest symbol (144x144)",
          "one byte past 144x144"},
@@ -292,6 +302,17 @@ TEST(MatrixPicture, FaultsAreRefusedWithTheirMessage) {
          "a wrong GTIN check digit"},
         {S::GS1QRCode, "(17)251301", {}, "AI (17): 251301 is not a valid date", "month 13"},
         {S::Aztec, "", {}, "The value is empty", "nothing to encode"},
+        {bcCode128B,
+         "Caf€",
+         {},
+         "Code128B cannot encode '€' (character 4): only characters of Latin-1 go into a linear symbol; QR "
+         "Code, Data Matrix, Aztec and PDF417 take any text",
+         "a row of bars carries Latin-1 only"},
+        {S::QRCode,
+         "caf\xe9",
+         {},
+         "The value is not UTF-8 text: byte 0xE9 at byte 4",
+         "Latin-1 bytes are no text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

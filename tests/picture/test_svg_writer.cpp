@@ -133,6 +133,22 @@ TEST(SvgWriter, EveryItemOfTheListWithItsGeometry) {
     EXPECT_EQ(texts[1].attributes.at("text-decoration"), "underline");
 }
 
+TEST(SvgWriter, TextIsWrittenAsTyped) {
+    // Values and lines are UTF-8 and go into the file as the characters
+    // typed; controls, which XML has no place for, are left out.
+    PictureInputs inputs;
+    inputs.symbology = MatrixSymbology::QRCode;
+    inputs.value = "Склад №4 — 120 €";
+    inputs.line1 = "点茗 & Grüße";
+    inputs.line2 = "Caf\xC2\x85é\x1D!";
+    const ComposedPicture picture = composePicture(inputs);
+    const std::vector<Element> texts = named(elementsOf(encodeSvg(picture.drawing, 96)), "text");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "Склад №4 — 120 €");
+    EXPECT_EQ(texts[1].text, "点茗 & Grüße");
+    EXPECT_EQ(texts[2].text, "Café!") << "U+0085 and the group separator left out";
+}
+
 TEST(SvgWriter, RotatedBarsArePolygonsAtTheListsCorners) {
     PictureInputs inputs;
     inputs.value = "RT";

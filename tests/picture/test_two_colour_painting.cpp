@@ -95,7 +95,7 @@ TEST(TwoColourPainting, ComposedPicturesOfEveryLinearSymbology) {
          "a quiet zone: the top-left pixel is paper"},
         {[](PictureInputs& i) { i.modul = 3; }, Way::Direct, "wide modules"},
         {[](PictureInputs& i) {
-             i.line1 = "Shelf 4 \xC4rger";  // Latin-1 A with diaeresis: ink above the capitals
+             i.line1 = "Shelf 4 Ärger €";  // A with diaeresis: ink above the capitals; € beyond Latin-1
              i.line2 = "Wg jq";
          },
          Way::Direct, "two text lines, an accent and descenders"},
@@ -181,7 +181,7 @@ TEST(TwoColourPainting, HandMadeListsAtTheEdges) {
          clWhite,
          Way::Painter,
          "a third colour"},
-        {{textAt(2, 4, "Wg \xC4")}, clWhite, Way::Direct, "text alone"},
+        {{textAt(2, 4, "Wg Ä")}, clWhite, Way::Direct, "text alone"},
         {{DisplayRectangle{0, 0, 39, 29, clBlack}, textAt(1, 2, "Ab", clWhite)},
          clWhite,
          Way::Direct,

@@ -11,6 +11,25 @@ extern char** environ;
 
 namespace oracle {
 
+// A code point in UTF-8 (RFC 3629 section 3).
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 GrayImage renderMatrix(const MatrixSymbol& symbol, int pixels, int quiet, int linearHeight) {
     std::vector<int> heights = symbol.rowHeights;
     if (symbol.linear)
@@ -44,11 +63,20 @@ std::optional<MatrixRead> readMatrix(const GrayImage& image, ZXing::BarcodeForma
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
-    const ZXing::ByteArray& bytes = result.bytes();
+    const ZXing::ByteArray& byteArray = result.bytes();
+    const std::string bytes(byteArray.begin(), byteArray.end());
+    std::string text;
+    if (result.hasECI()) {
+        for (wchar_t c : result.text())
+            appendUtf8(text, static_cast<char32_t>(c));
+    } else {
+        for (char c : bytes)
+            appendUtf8(text, static_cast<unsigned char>(c));
+    }
     std::string level;
     for (wchar_t c : result.ecLevel())
         level += static_cast<char>(c);
-    return MatrixRead{std::string(bytes.begin(), bytes.end()), result.symbologyIdentifier(), level};
+    return MatrixRead{text, bytes, result.hasECI(), result.symbologyIdentifier(), level};
 }
 
 ZXing::BarcodeFormat zxingFormat(MatrixSymbology symbology) {

@@ -20,7 +20,12 @@ namespace oracle {
 GrayImage renderMatrix(const MatrixSymbol& symbol, int pixels = 4, int quiet = 4, int linearHeight = 30);
 
 struct MatrixRead {
-    std::string text;        // the decoded bytes
+    // The text the symbol stands for, in UTF-8: its bytes read by the ECI
+    // when it has one (zxing-cpp's reading), else as Latin-1, the default
+    // character set of every symbology here.
+    std::string text;
+    std::string bytes;       // the decoded bytes, as the symbol holds them
+    bool eci = false;        // whether the symbol carries an ECI
     std::string symbology;   // the symbology identifier, e.g. "]Q1", "]C1"
     std::string errorLevel;  // as zxing-cpp reports it: "L".."H" for QR Code, "0".."8" for PDF417
 };
@@ -47,8 +52,16 @@ bool sameRows(const std::vector<std::string>& zint, const MatrixSymbol& symbol);
 // so that a failing row shows what differs and stays readable.
 std::string shown(const std::string& bytes);
 
-// Latin-1 letters and signs beyond ASCII, as the bytes a value carries.
-inline const std::string kLatin1 = "Gr\xfc\xdf"
-                                   "e aus K\xf6ln, caf\xe9 \xa9 \xbd";
+// Text whose every character has a Latin-1 byte, letters and signs beyond
+// ASCII among them (UTF-8, as typed).
+inline const std::string kLatin1Text = "Grüße aus Köln, café © ½";
+
+// `count` copies of `text`.
+inline std::string repeated(std::size_t count, const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
 
 }  // namespace oracle

@@ -84,7 +84,7 @@ bool writePgm(const GrayImage& image, const std::string& path) {
     return static_cast<bool>(out);
 }
 
-std::optional<Decoded> decodeZbar(const GrayImage& image, bool addOns) {
+std::optional<Decoded> decodeZbar(const GrayImage& image, bool addOns, bool asText) {
     char path[] = "/tmp/halvex-oracle-XXXXXX.pgm";
     const int fd = mkstemps(path, 4);
     if (fd < 0)
@@ -94,7 +94,7 @@ std::optional<Decoded> decodeZbar(const GrayImage& image, bool addOns) {
         std::remove(path);
         return std::nullopt;
     }
-    std::string command = "zbarimg --quiet --raw -Sbinary ";
+    std::string command = asText ? "zbarimg --quiet --raw " : "zbarimg --quiet --raw -Sbinary ";
     if (addOns)
         command += "-Sean2.enable -Sean5.enable -Supca.enable ";
     command += "-Sisbn10.disable -Sisbn13.disable ";

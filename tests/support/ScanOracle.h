@@ -48,8 +48,10 @@ std::optional<Decoded> decodeZxingWith(const GrayImage& image, ZXing::BarcodeFor
                                        const ZxingOptions& options);
 
 // zbarimg on a temporary PGM file; nullopt when it reads nothing.  With
-// addOns, zbar is asked for EAN-2/EAN-5 add-ons too.
-std::optional<Decoded> decodeZbar(const GrayImage& image, bool addOns = false);
+// addOns, zbar is asked for EAN-2/EAN-5 add-ons too.  The text is the
+// symbol's bytes as they are, or with asText as zbar shows them (UTF-8,
+// read by the symbol's ECI or by zbar's guess of its character set).
+std::optional<Decoded> decodeZbar(const GrayImage& image, bool addOns = false, bool asText = false);
 
 // The rows of the symbol that the zint CLI makes for `data` with barcode
 // type `symbology` (zint -b) and `extraArgs`, each a string of '1' (dark)

@@ -102,10 +102,13 @@ TEST(LogFont, ReadsEachFieldOfARecord) {
         {"32-byte face",
          {.height = -16, .face = face32},
          {.Name = std::string(31, 'F'), .Height = -16, .Charset = 0}},
-        // Latin-1 bytes in a face name survive.
+        // A face name is UTF-8; one written in Latin-1 before is read as such.
+        {"UTF-8 face",
+         {.height = -16, .face = "Caf\xC3\xA9 \xE6\x96\x87"},
+         {.Name = "Café 文", .Height = -16, .Charset = 0}},
         {"Latin-1 face",
          {.height = -16, .face = "Caf\xE9 Sans"},
-         {.Name = "Caf\xE9 Sans", .Height = -16, .Charset = 0}},
+         {.Name = "Café Sans", .Height = -16, .Charset = 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -124,6 +127,14 @@ TEST(LogFont, FaceNamesAreCutAndNulTerminated) {
     LogFontBytes bytes = encodeLogFont(logFontFromFont(longName));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 28), 31), std::string(31, 'x'));
     EXPECT_EQ(bytes[59], 0);
+
+    // A name in UTF-8 keeps the most whole characters that fit in 31 bytes.
+    TFont wide{.Name = std::string(29, 'x') + "€€", .Height = -16};
+    bytes = encodeLogFont(logFontFromFont(wide));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 28), 32),
+              std::string(29, 'x') + std::string(3, '\0'))
+        << "the euro sign that would be cut after two bytes is left out";
+    EXPECT_EQ(fontOf(bytes).Name, std::string(29, 'x'));
 }
 
 TEST(LogFont, EveryStyleAndPitchSurvivesAWriteAndARead) {

@@ -309,6 +309,52 @@ TEST(QtCanvasText, ClearBrushDrawsNoBox) {
     EXPECT_FALSE(boxOf(image, [](TColor v) { return v == kInk; }).isNull());
 }
 
+TEST(QtCanvasText, TextIsUtf8DrawnAsQtDrawsTheSameCharacters) {
+    // The canvas's text is UTF-8: it draws and measures what Qt draws for
+    // the same characters, not what Latin-1 would make of the bytes.
+    const struct {
+        const char* text;
+        const char* why;
+    } rows[] = {
+        {"Café crème", "Latin-1 letters"},
+        {"€ 1.29", "the euro sign, beyond Latin-1"},
+        {"Склад №4 — 120 €", "Cyrillic, the numero sign, a dash"},
+        {"Γειά", "Greek"},
+        {"点茗", "CJK, from the system's fallback font"},
+    };
+    TFont font;
+    font.Name = "Arial";
+    font.Height = -16;
+    font.Color = kInk;
+    const QFont qfont = toQFont(font);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const QString typed = QString::fromUtf8(row.text);
+        const QFontMetrics fm(qfont);
+        QImage drawn = canvasImage(300, 40);
+        int width = 0;
+        {
+            QtCanvas canvas(drawn);
+            canvas.Font = font;
+            canvas.Brush.SetStyle(TBrushStyle::bsClear);
+            canvas.TextOut(5, 5, row.text);
+            width = canvas.TextWidth(row.text);
+        }
+        EXPECT_EQ(width, fm.horizontalAdvance(typed));
+        const auto byQt = [&](const QString& text) {
+            QImage image = canvasImage(300, 40);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            painter.setFont(qfont);
+            painter.setPen(QColor::fromRgb(toQRgb(kInk)));
+            painter.drawText(QPoint(5, 5 + fm.ascent()), text);
+            return image;
+        };
+        EXPECT_TRUE(drawn == byQt(typed)) << "the characters typed";
+        EXPECT_FALSE(drawn == byQt(QString::fromLatin1(row.text))) << "not their bytes read as Latin-1";
+    }
+}
+
 TEST(QtCanvasBars, DirectFillMatchesQPainter) {
     // Upright bars on a 32-bit image are written straight into its pixels
     // (a row of bars painted once, then copied down); on a 24-bit image
