@@ -5,6 +5,7 @@
 
 #include "BarcodeError.h"
 #include "FontMeasurer.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -57,9 +58,12 @@ std::string alternativeFor(const Symbology& symbology, char byte) {
 std::string characterMessage(const Symbology& symbology, const TEncoding& encoding,
                              const TEncodingNote& note) {
     // The note lists each character once, in the order they first occur.
-    const std::string& value = encoding.intended;
-    const std::size_t at = value.find_first_of(note.text);
-    const char byte = at == std::string::npos ? note.text.front() : value[at];
+    // A row of bars carries Latin-1, a byte a character: the offset of a
+    // byte is the position of its character.
+    const std::string value = utf8ToLatin1(encoding.intended);
+    const std::string listed = utf8ToLatin1(note.text);
+    const std::size_t at = value.find_first_of(listed);
+    const char byte = at == std::string::npos ? listed.front() : value[at];
     std::string message = std::string(symbology.name()) + " cannot encode " + shownCharacter(byte);
     if (at != std::string::npos)
         message += " (character " + std::to_string(at + 1) + ")";
@@ -84,10 +88,11 @@ std::optional<std::string> framingCharacterMessage(const PictureInputs& inputs) 
     } else {
         return std::nullopt;
     }
-    const std::size_t at = inputs.value.find_first_of(framing);
+    const std::string value = utf8ToLatin1(inputs.value);
+    const std::size_t at = value.find_first_of(framing);
     if (at == std::string::npos)
         return std::nullopt;
-    return std::string(inputs.symbology.name()) + " cannot encode " + shownCharacter(inputs.value[at]) +
+    return std::string(inputs.symbology.name()) + " cannot encode " + shownCharacter(value[at]) +
            " (character " + std::to_string(at + 1) + "): " + rule;
 }
 

@@ -147,7 +147,7 @@ TEST(MatrixSymbols, GridIsTheZintToolsGrid) {
         {S::Aztec, "Halvex", {}, {"-b", "92"}, "Aztec Code, automatic"},
         {S::Aztec, "Halvex", {3, 6}, {"-b", "92", "--secure=4", "--vers=7"}, "Aztec Code 50%, 3 layers"},
         // zxing-cpp and zbar read no FNC4: the zint tool's bars are the oracle.
-        {S::Code128, kLatin1, {}, {"-b", "20", "--binary"}, "Code 128, bytes above 127 through FNC4"},
+        {S::Code128, kLatin1Text, {}, {"-b", "20"}, "Code 128, Latin-1 text as its bytes through FNC4"},
         {S::Code128,
          "A\x01"
          "B\x7F"

@@ -164,10 +164,10 @@ TEST(Batch, AUtf8CsvIsDrawnAsTyped) {
             EXPECT_NE(text.out.find(line), std::string::npos) << line << " in\n" << text.out;
     }
 
-    const Outcome bars = cli({"batch", "-t", "Code128B", "-i", dir / "stock.csv", "--column", "line1", "-o",
-                              dir / "bars/{n}.svg"});
+    const Outcome bars = cli(
+        {"batch", "-t", "Code128", "-i", dir / "stock.csv", "--column", "line1", "-o", dir / "bars/{n}.svg"});
     EXPECT_EQ(bars.exitCode, 1);
-    EXPECT_NE(bars.err.find("row 2: Code128B cannot encode 'Γ' (character 1): only characters of Latin-1"),
+    EXPECT_NE(bars.err.find("row 2: Code128 cannot encode 'Γ' (character 1): only characters of Latin-1"),
               std::string::npos)
         << bars.err;
     const std::string svg = slurp(dir / "bars/1.svg");

@@ -137,7 +137,7 @@ TEST(RenderOutputs, FileNamesAreTheFileSystemsBytes) {
     // is, as a folder written in Latin-1 long ago names itself.
     TempFolder dir;
     const std::string latin1 = dir / "caf\xE9.png";
-    const Outcome run = cli({"render", "-t", "Code128B", "-v", "Café", "-o", latin1});
+    const Outcome run = cli({"render", "-t", "Code128", "-v", "Café", "-o", latin1});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::exists(latin1));
     const Outcome text = cli({"render", "-t", "Code128B", "-v", "Caf\xE9", "-o", dir / "b.png"});
