@@ -1,8 +1,8 @@
-// A label's picture composed in printer dots: the bars keep their length on
-// paper (as the single-picture page prints them, 96 pixels an inch), the
-// narrow module is whole dots near the X-dimension asked for, and a module
-// wider than the engine draws takes pixels of several dots.  Measured on
-// the composed picture itself, as a printer would get it.
+// A label's picture composed in printer dots: the bars are as long on
+// paper as the height asks, the narrow module is whole dots near the
+// X-dimension asked for, and a module wider than the engine draws takes
+// pixels of several dots.  Measured on the composed picture itself, as a
+// printer would get it.
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,8 @@ PictureInputs design() {
 }
 
 TEST(LabelPicture, KeepsItsLengthOnPaperWithAModuleOfWholeDots) {
-    // The design's bars: 20 mm x 2.83 = 56 rows, and the polygons take in
-    // their bottom edge, 57 rows of 1/96 inch: 15.08 mm on paper.
-    const double barsMm = 57 * 25.4 / 96;
+    // The design's bars are 20 mm high, and so they are on paper.
+    const double barsMm = 20;
     const struct {
         std::optional<double> xDimension;
         std::optional<int> printerDpi;
@@ -74,8 +73,8 @@ TEST(LabelPicture, KeepsItsLengthOnPaperWithAModuleOfWholeDots) {
         EXPECT_EQ(picture.dpi, c.pixelsPerInch);
         EXPECT_EQ(picture.printerDpi, c.printerDpi);
         const QImage image = renderImage(composePicture(picture.inputs).drawing);
-        // The height goes in steps of 2.83 pixels: within 1.5 of them, and a row.
-        EXPECT_NEAR(firstBarRows(image) * 25.4 / picture.dpi, barsMm, 3 * 25.4 / picture.dpi);
+        // Whole rows of the picture: within half a row.
+        EXPECT_NEAR(firstBarRows(image) * 25.4 / picture.dpi, barsMm, 0.5 * 25.4 / picture.dpi);
         EXPECT_EQ(narrowestRun(image, 2), c.moduleDots);
         const PictureSize size = measurePicture(picture.inputs);
         EXPECT_EQ(QSize(size.width, size.height), image.size());
