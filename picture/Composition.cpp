@@ -219,10 +219,13 @@ TextRooms windowRooms(const PictureInputs& inputs, long long valueWidth) {
     return rooms;
 }
 
-// The rows `font` takes: its ascent and descent, as the text's box.
+// The rows a line of `font` takes: its line spacing, and at least its
+// ascent and descent, which its box covers.  The spacing also holds the
+// unrounded extent that a PDF reader gives the font.
 long long fontRows(FontMeasurer& measurer, const TFont& font) {
     const QFontMetrics& metrics = measurer.metrics(font);
-    return static_cast<long long>(metrics.ascent()) + metrics.descent();
+    return std::max(static_cast<long long>(metrics.ascent()) + metrics.descent(),
+                    static_cast<long long>(metrics.lineSpacing()));
 }
 
 // The rooms of a picture made for a resolution: the window's, or what the
@@ -301,7 +304,6 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth, i
         width = std::max(width, rooms.line2.width);
     checkSize(width, height);
     checkSize(width + margins.left + margins.right, height + margins.top + margins.bottom);
-    layout.valueLeft = 0;
     layout.valueWidth = static_cast<int>(column);
 
     layout.contentWidth = static_cast<int>(width);
@@ -402,7 +404,7 @@ void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inp
         canvas.Font = inputs.valueFont;
         canvas.Brush.SetColor(clWhite);
         const long long tw = canvas.TextWidth(picture.encoding.text);
-        canvas.TextOut(toInt(layout.valueLeft + (layout.valueWidth - tw) / 2), toInt(layout.textTop + 1LL),
+        canvas.TextOut(toInt((layout.valueWidth - tw) / 2), toInt(layout.textTop + 1LL),
                        picture.encoding.text);
     }
     canvas.Brush.SetColor(clWhite);

@@ -91,8 +91,9 @@ struct PictureLayout {
     int barsTop = 0;
     int barsBottom = 0;  // last row of the bars, in the content
     int textTop = 0;     // first row of the text under the bars, in the content
-    int valueLeft = 0;   // the column the value is centred in, in the content: the
-    int valueWidth = 0;  // bars' box, or the value where that is wider
+    // The column the value is centred in, from the content's left edge: as
+    // wide as the bars' box, or as the value where that is wider.
+    int valueWidth = 0;
     bool line1 = false;
     bool line2 = false;
     int line1Top = 0;  // in the content
@@ -133,7 +134,7 @@ struct ComposedPicture {
 // except at 96 (the screen's), where they keep the window's 2.83 pixels a
 // millimetre.  Its text never overprints: each item takes the rows the
 // window's layout gives it (the gap after a line scaled from 5 pixels at
-// 96), or where its font needs more, the font's ascent and descent; the
+// 96), or where its font needs more, the font's line spacing; the
 // first text row is the one after the bars, and the picture widens for the
 // value and for each line (x = 1 onwards) instead of cutting them off.
 //

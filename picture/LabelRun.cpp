@@ -110,8 +110,11 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>&
             const PictureSize size = measurePicture(inputs);
             const double width = size.width * mmPerPixel;
             const double height = size.height * mmPerPixel;
-            layout.checkTextFits(width, height, size.symbolWidth * mmPerPixel,
-                                 size.symbolHeight * mmPerPixel);
+            // The symbol's own size first, then what its text adds.
+            const double symbolWidth = size.symbolWidth * mmPerPixel;
+            const double symbolHeight = size.symbolHeight * mmPerPixel;
+            layout.checkFits(symbolWidth, symbolHeight);
+            layout.checkTextFits(width, height, symbolWidth, symbolHeight);
             const PicturePlace place =
                 SheetPlan(labelTemplate, start, width, height, calibration, picture.printerDpi).place(index);
             run.labels.push_back({place.page, place.position, text.value, text.line1, text.line2, place.x,

@@ -98,6 +98,49 @@ TEST(LabelPicture, RefusesWhatNoPrinterCanDraw) {
               "the X-dimension 1 mm is wider than a module can be at 4793 dpi");
 }
 
+// A picture is placed with its text: one that its text alone makes larger
+// than the label is refused with both sizes and what would help, one too
+// large anyway as before, and nothing is clipped.
+TEST(LabelRun, APictureThatItsTextMakesTooLargeIsRefused) {
+    const std::string wide = "WIDE TEXT LINE WIDE TEXT LINE WIDE TEXT LINE WIDE TEXT LINE";
+    const struct {
+        const char* labelTemplate;
+        int heightMM;
+        std::string line1, line2;
+        const char* start;  // of the message; "" when the run is made
+        const char* end;
+        const char* why;
+    } cases[] = {
+        {"L7160", 20, wide, "", "label 1 (A01): with its text the picture is ",
+         "; the label L7160 is 63.99 x 38.1 mm: a smaller font or a shorter line would make it fit",
+         "a line far wider than the label"},
+        {"L7651", 12, "Cheese", "Best before 2027", "label 1 (A01): with its text the picture is ",
+         "; the label L7651 is 38.1 x 21.2 mm: a smaller font, fewer lines or lower bars would make it fit",
+         "12 mm of bars fit 21.2 mm; with the value and two lines of 12 points they do not"},
+        {"L7651", 30, "", "", "label 1 (A01): the symbol is ", " mm tall; the label L7651 is 21.2 mm tall",
+         "bars taller than the label: the symbol itself is too large"},
+        {"L7160", 20, "Cheese", "Best before 2027", "", "", "lines that fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        PictureInputs inputs = design();
+        inputs.display = true;
+        inputs.heightMM = c.heightMM;
+        inputs.line1 = c.line1;
+        inputs.line2 = c.line2;
+        const LabelPicture picture = labelPictureFor(inputs, {0.33, 300});
+        const std::string message = messageOf([&] {
+            planLabelRun(picture, std::vector<std::string>{"A01", "A02"}, builtIn(c.labelTemplate), 0);
+        });
+        if (*c.start == '\0') {
+            EXPECT_EQ(message, "");
+            continue;
+        }
+        EXPECT_TRUE(message.starts_with(c.start)) << message;
+        EXPECT_TRUE(message.ends_with(c.end)) << message;
+    }
+}
+
 TEST(LabelRun, RefusesRunsWithoutLabelsOrBeyondTheLimit) {
     const LabelTemplate& l7160 = builtInTemplates().front();
     const LabelPicture picture = labelPictureFor(design(), {0.33, 300});
