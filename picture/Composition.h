@@ -138,8 +138,8 @@ struct ComposedPicture {
 // first text row is the one after the bars, and the picture widens for the
 // value and for each line (x = 1 onwards) instead of cutting them off.
 //
-// At a non-zero angle the picture is sized
-// to the rotated bars' bounding box and the value is centred under that box.
+// At a non-zero angle the picture is sized to the rotated bars' bounding
+// box and the value is centred under that box.
 // A 2D symbol takes the place of the bars, as high as its modules make it;
 // a symbol of libzint's is drawn as one rectangle a run of dark modules,
 // and its picture is as wide as the value under it where that is wider.

@@ -85,8 +85,8 @@ struct LabelRun {
 // start or calibration, and for a value that cannot be drawn or whose
 // picture does not fit its label: "label 3 (1003): the symbol is 71.2 mm
 // wide; the label L7160 is 63.99 mm wide", or when its text alone makes
-// it too large, "label 1 (A01): with its text the picture is 118.5 x 19.05
-// mm; the label L7160 is 63.5 x 38.1 mm: a smaller font or a shorter line
+// it too large, "label 1 (A01): with its text the picture is 137.35 x 31.05
+// mm; the label L7160 is 63.99 x 38.1 mm: a smaller font or a shorter line
 // would make it fit".  Nothing is ever clipped.
 LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>& labels,
                       const LabelTemplate& labelTemplate, int start, const Calibration& calibration = {});
