@@ -131,8 +131,8 @@ void addSymbolOptions(CLI::App& command, PictureOptions& o) {
         ->type_name("NAME");
     command
         .add_option("--height-mm", o.heightMM,
-                    "Bar height in millimetres, 2.83 pixels each; a 2D symbol's height unless --modul or "
-                    "--x-dim sets its module")
+                    "Bar height in millimetres, on paper at --dpi (at 96, 2.83 pixels each as in the main "
+                    "window); a 2D symbol's height unless --modul or --x-dim sets its module")
         ->type_name("MM")
         ->capture_default_str();
     CLI::Option* noText =
@@ -307,6 +307,9 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     inputs.modul = o.modul.value_or(1);
     inputs.fitToHeight = !symbology.linear() && !o.modul && o.xDimMM <= 0;
     inputs.quietZone = o.quietZone;
+    // Made for --dpi: the bars heightMM long there (at 96, the window's
+    // 2.83 pixels a millimetre), the text in the rows its fonts need.
+    inputs.dpi = o.dpi;
     plan.dpi = o.dpi;
     inputs.matrixOptions = matrixOptionsOf(o, symbology);
     plan.bmpDepth = o.bmp24 ? BmpDepth::TrueColour : BmpDepth::Smallest;

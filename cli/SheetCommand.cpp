@@ -221,8 +221,9 @@ void describeSheet(CLI::App* sheet) {
         "--column NAME, read as batch reads it; columns line1 and line2 give each label its own text\n"
         "lines), --series FIRST:COUNT[:STEP] (0001:100 counts 0001, 0002, ... keeping the width; a series\n"
         "that runs out of digits is refused), or -v VALUE with --copies N.\n"
-        "Each picture (bars, value, text lines) is centred in its label at the size the main window's\n"
-        "print puts it on paper; a picture larger than its label is refused, never clipped.\n"
+        "Each picture (bars, value, text lines) is centred in its label: the bars --height-mm high, the\n"
+        "text at the size the main window's print puts it on paper, each line in the room its font takes;\n"
+        "a picture that with its text is larger than its label is refused, never clipped.\n"
         "The narrow module is --x-dim made a whole number of the printer's dots (--printer-dpi; without\n"
         "it, of 1/1200 inch), with a warning when that changes it by more than 10 %, and each picture's\n"
         "corner is put on a dot edge, so every bar edge falls on a dot edge.  Bars are drawn as shapes.\n"
@@ -239,7 +240,8 @@ void describeSheet(CLI::App* sheet) {
         "  seq 1001 1025 > v.txt\n"
         "  halvex-barcode sheet -t Code128B -i v.txt --template L7160 --x-dim 0.33 --printer-dpi 300 "
         "-o s.pdf\n"
-        "  halvex-barcode sheet -t Code39 --series A0001:40 --template 5160 --start 3 -o shelf.pdf\n"
+        "  halvex-barcode sheet -t Code39 --series A0001:40 --template 5160 --start 3 --height-mm 15 -o "
+        "shelf.pdf\n"
         "  halvex-barcode sheet -t EAN13 -v 400638133393 --copies 10 --template 62x29 "
         "--printer-dpi 300 -o roll.pdf");
 }
@@ -290,7 +292,7 @@ void addTemplateOptions(CLI::App* sheet, SheetOptions& o) {
 
 // The picture options of render and batch that make sense on a label.
 void addLabelPictureOptions(CLI::App* sheet, PictureOptions& picture) {
-    sheet->add_option("--height-mm", picture.heightMM, "Bar height in millimetres, 2.83 pixels each")
+    sheet->add_option("--height-mm", picture.heightMM, "Bar height in millimetres on paper")
         ->type_name("MM")
         ->capture_default_str();
     sheet->add_flag("--no-text", picture.noText, "Leave out the human-readable value under the bars");

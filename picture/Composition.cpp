@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
+
 #include "Canvas.h"
 #include "FontMeasurer.h"
 #include "QuietZone.h"
@@ -76,17 +78,48 @@ Margins rotatedQuietZone(const Rotated& rotated, const Box& bars, int width, int
             static_cast<long long>(zone.maxX) - bars.maxX, static_cast<long long>(zone.maxY) - bars.maxY};
 }
 
-// Hb, refused when no picture could hold it; the angle is checked here too,
-// before anything is encoded.
+constexpr double kMillimetresPerInch = 25.4;
+// The room after each text line in the main window's picture.
+constexpr int kWindowLineGap = 5;
+
+// A picture made for a resolution rather than the main window's.
+bool madeForResolution(const PictureInputs& inputs) {
+    return inputs.dpi > 0;
+}
+
+// Whether the bars keep the main window's 2.83 pixels a millimetre.
+bool windowBars(const PictureInputs& inputs) {
+    return inputs.dpi == 0 || inputs.dpi == ScreenPixelsPerInch;
+}
+
+// Hb, refused when no picture could hold it; the angle and the resolution
+// are checked here too, before anything is encoded.  The window's bars are
+// heightMM x 2.83 truncated; on paper the bars' rows (0 to Hb, so Hb + 1 of
+// them) are heightMM at the resolution, rounded.
 int barsHeightOf(const PictureInputs& inputs) {
-    const double hbExact = std::trunc(inputs.heightMM * kPixelsPerMillimetre);
+    if (inputs.dpi < 0)
+        throw EBarcodeError("The resolution must be a positive number of pixels an inch, not " +
+                            std::to_string(inputs.dpi) + ".");
+    const double hbExact = windowBars(inputs)
+                               ? std::trunc(inputs.heightMM * kPixelsPerMillimetre)
+                               : std::nearbyint(inputs.heightMM * (inputs.dpi / kMillimetresPerInch)) - 1;
     if (std::fabs(hbExact) > kMaxPictureSide)
         throw EBarcodeError("The bars would be " + std::to_string(static_cast<long long>(hbExact)) +
                             " pixels high; a picture is at most " + std::to_string(kMaxPictureSide) +
                             " pixels each way.");
+    if (!windowBars(inputs) && hbExact < 0)
+        throw EBarcodeError("The bars would be " + std::to_string(static_cast<long long>(hbExact) + 1) +
+                            " pixels high at " + std::to_string(inputs.dpi) +
+                            " pixels an inch; they need at least one.");
     if (!std::isfinite(inputs.angle))
         throw EBarcodeError("The angle must be a finite number of degrees.");
     return static_cast<int>(hbExact);
+}
+
+// The most rows a 2D symbol fitted to the height may take: the window's
+// Hb, or on paper all the rows of the bars' height.
+int fitRowsOf(const PictureInputs& inputs, int hb) {
+    return windowBars(inputs) ? hb : hb + 1;
 }
 
 // The composition's own component, set up from the inputs in this one
@@ -137,8 +170,10 @@ BarsBox barsBoxOf(const PictureInputs& inputs, int hb, long long barsWidth, bool
     BarsBox bars{barsWidth, hb, hb, {start, side, end, side}};
     layout.rotated = inputs.angle != 0.0;
     if (!layout.rotated) {
-        if (!anyText && inputs.quietZone && rowHbDrawn)
-            bars.textTop = hb + 1;  // row Hb is the bars' own, not the quiet zone's
+        // Row Hb is the bars' own, not the quiet zone's; bars made to a
+        // length on paper keep every row of it.
+        if (!anyText && (inputs.quietZone || !windowBars(inputs)) && rowHbDrawn)
+            bars.textTop = hb + 1;
         return bars;
     }
     if (barsWidth < 1 || barsWidth > kMaxPictureSide)
@@ -160,41 +195,116 @@ BarsBox barsBoxOf(const PictureInputs& inputs, int hb, long long barsWidth, bool
     return bars;
 }
 
+// The rows and columns each text item takes: its room down the picture,
+// and the width the picture widens to for it (0: it does not).
+struct TextRoom {
+    long long rows = 0;
+    long long width = 0;
+};
+struct TextRooms {
+    TextRoom value;
+    TextRoom line1;
+    TextRoom line2;
+    long long lead = 0;  // rows between the bars' last row and the first text row
+};
+
+// The main window's rooms: a font's point size as rows, twice for the
+// value, and 5 more after each line; only a 2D symbol's picture widens,
+// for its value (`valueWidth`).
+TextRooms windowRooms(const PictureInputs& inputs, long long valueWidth) {
+    TextRooms rooms;
+    rooms.value = {2 * pointPixels(inputs.valueFont), valueWidth};
+    rooms.line1 = {pointPixels(inputs.line1Font) + kWindowLineGap, 0};
+    rooms.line2 = {pointPixels(inputs.line2Font) + kWindowLineGap, 0};
+    return rooms;
+}
+
+// The rows a line of `font` takes: its line spacing, and at least its
+// ascent and descent, which its box covers.  The spacing also holds the
+// unrounded extent that a PDF reader gives the font.
+long long fontRows(FontMeasurer& measurer, const TFont& font) {
+    const QFontMetrics& metrics = measurer.metrics(font);
+    return std::max(static_cast<long long>(metrics.ascent()) + metrics.descent(),
+                    static_cast<long long>(metrics.lineSpacing()));
+}
+
+// The rooms of a picture made for a resolution: the window's, or what the
+// fonts need where that is more, so that no text overprints; the gap after
+// a line is the window's 5 pixels at 96 an inch, scaled.  The value starts
+// a row below the bars; so does line 1 without it.
+TextRooms measuredRooms(const PictureInputs& inputs, const std::string& value, FontMeasurer& measurer,
+                        bool line1, bool line2) {
+    TextRooms rooms;
+    const auto gap = static_cast<long long>(
+        std::nearbyint(kWindowLineGap * static_cast<double>(inputs.dpi) / ScreenPixelsPerInch));
+    if (inputs.display)
+        rooms.value = {std::max(2 * pointPixels(inputs.valueFont), 1 + fontRows(measurer, inputs.valueFont)),
+                       measurer.advance(inputs.valueFont, value)};
+    else if (line1 || line2)
+        rooms.lead = 1;
+    const auto lineRoom = [&](const TFont& font, const std::string& text) {
+        return TextRoom{std::max(pointPixels(font) + gap, fontRows(measurer, font)),
+                        1LL + measurer.advance(font, text)};
+    };
+    if (line1)
+        rooms.line1 = lineRoom(inputs.line1Font, inputs.line1);
+    if (line2)
+        rooms.line2 = lineRoom(inputs.line2Font, inputs.line2);
+    return rooms;
+}
+
 // The picture's size and where its parts go, for bars (or a symbol)
-// `barsWidth` wide and `hb` high, modules of `modulePixels` and a value
-// `textWidth` wide that the picture widens for (0: it does not).
+// `barsWidth` wide and `hb` high, modules of `modulePixels`, and text that
+// takes `rooms`.
 PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth, int modulePixels,
-                     long long textWidth, bool rowHbDrawn = true) {
+                     const TextRooms& rooms, bool rowHbDrawn = true) {
     PictureLayout layout;
     layout.barsHeight = hb;
     layout.modulePixels = modulePixels;
     layout.line1 = !isBlankLine(inputs.line1);
     layout.line2 = !isBlankLine(inputs.line2);
-    const long long sv = pointPixels(inputs.valueFont);
-    const long long s1 = pointPixels(inputs.line1Font);
-    const long long s2 = pointPixels(inputs.line2Font);
     const bool anyText = inputs.display || layout.line1 || layout.line2;
 
+    {
+        // The picture the bars alone would make.
+        PictureLayout scratch;
+        const BarsBox alone = barsBoxOf(inputs, hb, barsWidth, false, rowHbDrawn, scratch);
+        layout.symbolWidth = toInt(alone.width + alone.margins.left + alone.margins.right);
+        layout.symbolHeight = toInt(alone.textTop + alone.margins.top + alone.margins.bottom);
+    }
     const BarsBox bars = barsBoxOf(inputs, hb, barsWidth, anyText, rowHbDrawn, layout);
     const long long barsBottom = bars.bottom;
     const long long textTop = bars.textTop;
     const Margins margins = bars.margins;
     barsWidth = bars.width;
 
-    long long height = textTop;
+    // Down the picture: the value's room counts from the bars' last row, the
+    // lines follow one under the other.
+    long long height = textTop + rooms.lead;
     if (inputs.display)
-        height += 2 * sv;
+        height += rooms.value.rows;
+    const long long line1Top = height;
     if (layout.line1)
-        height += s1 + 5;
+        height += rooms.line1.rows;
+    const long long line2Top = height;
     if (layout.line2)
-        height += s2 + 5;
-    long long width = barsWidth;
-    if (inputs.display && textWidth > width) {
-        width = textWidth;
-        layout.barsLeft += toInt((width - barsWidth) / 2);
+        height += rooms.line2.rows;
+
+    // Across: the value is centred under the bars, both in a column as wide
+    // as the wider of them; the lines start at the left.
+    long long column = barsWidth;
+    if (inputs.display && rooms.value.width > column) {
+        column = rooms.value.width;
+        layout.barsLeft += toInt((column - barsWidth) / 2);
     }
+    long long width = column;
+    if (layout.line1)
+        width = std::max(width, rooms.line1.width);
+    if (layout.line2)
+        width = std::max(width, rooms.line2.width);
     checkSize(width, height);
     checkSize(width + margins.left + margins.right, height + margins.top + margins.bottom);
+    layout.valueWidth = static_cast<int>(column);
 
     layout.contentWidth = static_cast<int>(width);
     layout.contentHeight = static_cast<int>(height);
@@ -204,9 +314,18 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth, i
     layout.height = static_cast<int>(height + margins.top + margins.bottom);
     layout.barsBottom = static_cast<int>(barsBottom);
     layout.textTop = static_cast<int>(textTop);
-    layout.line1Top = toInt(layout.line2 ? height - s1 - s2 - 10 : height - s1 - 5);
-    layout.line2Top = toInt(height - s2 - 5);
+    layout.line1Top = static_cast<int>(line1Top);
+    layout.line2Top = static_cast<int>(line2Top);
     return layout;
+}
+
+// The rooms of the text of `inputs` with the value `value`; `valueWidth`
+// the window's picture widens for (0: none).
+TextRooms textRoomsOf(const PictureInputs& inputs, const std::string& value, long long valueWidth,
+                      FontMeasurer& measurer) {
+    if (!madeForResolution(inputs))
+        return windowRooms(inputs, valueWidth);
+    return measuredRooms(inputs, value, measurer, !isBlankLine(inputs.line1), !isBlankLine(inputs.line2));
 }
 
 // A symbol of libzint's as the composition draws it: columns `column`
@@ -285,7 +404,7 @@ void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inp
         canvas.Font = inputs.valueFont;
         canvas.Brush.SetColor(clWhite);
         const long long tw = canvas.TextWidth(picture.encoding.text);
-        canvas.TextOut(toInt((layout.contentWidth - tw) / 2), toInt(layout.textTop + 1LL),
+        canvas.TextOut(toInt((layout.valueWidth - tw) / 2), toInt(layout.textTop + 1LL),
                        picture.encoding.text);
     }
     canvas.Brush.SetColor(clWhite);
@@ -356,7 +475,7 @@ ModuleGrid gridOf(const MatrixSymbol& symbol, const PictureInputs& inputs, int h
     }
     if (inputs.fitToHeight) {
         const int modules = std::max(1, symbol.height());
-        grid.column = std::max(1, hb / modules);
+        grid.column = std::max(1, fitRowsOf(inputs, hb) / modules);
     }
     for (int rowHeight : symbol.rowHeights)
         grid.rowPixels.push_back(static_cast<int>(
@@ -377,8 +496,8 @@ ComposedPicture composeMatrix(MatrixSymbology symbology, const PictureInputs& in
         failSize(grid.width(), boxHeight);
     const long long textWidth =
         inputs.display ? measurer.advance(inputs.valueFont, picture.encoding.text) : 0;
-    picture.layout =
-        layOut(inputs, static_cast<int>(boxHeight), grid.width(), grid.column, textWidth, symbol.linear);
+    picture.layout = layOut(inputs, static_cast<int>(boxHeight), grid.width(), grid.column,
+                            textRoomsOf(inputs, picture.encoding.text, textWidth, measurer), symbol.linear);
     draw(nullptr, &grid, inputs, measurer, picture);
     return picture;
 }
@@ -393,7 +512,8 @@ ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measur
     setUp(barcode, inputs, hb);
     ComposedPicture picture;
     picture.encoding = encodingAsText(barcode.Encode());
-    picture.layout = layOut(inputs, hb, barcode.GetWidth(), inputs.modul, 0);
+    picture.layout = layOut(inputs, hb, barcode.GetWidth(), inputs.modul,
+                            textRoomsOf(inputs, picture.encoding.text, 0, measurer));
     draw(&barcode, nullptr, inputs, measurer, picture);
     return picture;
 }

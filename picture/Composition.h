@@ -56,6 +56,10 @@ struct PictureInputs {
     // fitToHeight of the most whole pixels whose symbol is at most heightMM
     // high (at least 1).  The main window's height box works that way.
     bool fitToHeight = false;
+
+    // The resolution the picture is made for, in pixels per inch, or 0 for
+    // the main window's own picture (see composePicture).
+    int dpi = 0;
 };
 
 // The largest picture composed: each side at most kMaxPictureSide pixels and
@@ -63,7 +67,8 @@ struct PictureInputs {
 inline constexpr int kMaxPictureSide = 32767;
 inline constexpr long long kMaxPicturePixels = 1LL << 24;
 
-// Millimetres of bar height to pixels; the product is truncated.
+// Millimetres of bar height to pixels in the main window's picture; the
+// product is truncated.
 inline constexpr double kPixelsPerMillimetre = 2.83;
 
 // A font's size in points, rounded half to even, as the pixel count the
@@ -79,21 +84,29 @@ struct PictureLayout {
     int marginTop = 0;
     int contentWidth = 0;  // the picture without its quiet zone
     int contentHeight = 0;
-    int barsHeight = 0;    // Hb: heightMM x 2.83, truncated
+    int barsHeight = 0;    // Hb: the bars cover rows 0 to Hb
     int modulePixels = 0;  // the narrow module, or a 2D symbol's module: the quiet zone's unit
     bool rotated = false;
     int barsLeft = 0;  // where the rotated bars are drawn from, in the content
     int barsTop = 0;
     int barsBottom = 0;  // last row of the bars, in the content
     int textTop = 0;     // first row of the text under the bars, in the content
+    // The column the value is centred in, from the content's left edge: as
+    // wide as the bars' box, or as the value where that is wider.
+    int valueWidth = 0;
     bool line1 = false;
     bool line2 = false;
     int line1Top = 0;  // in the content
     int line2Top = 0;
     // A line wider than the picture is cut off at its right edge: the
-    // picture keeps its width, and the window says so.
+    // picture keeps its width, and the window says so.  A picture made for
+    // a resolution widens for its lines instead.
     bool line1Cut = false;
     bool line2Cut = false;
+    // The picture without its text (the bars and the quiet zone), which
+    // tells a picture too large for its text from one too large anyway.
+    int symbolWidth = 0;
+    int symbolHeight = 0;
 };
 
 struct ComposedPicture {
@@ -108,9 +121,25 @@ struct ComposedPicture {
 
 // Composes the picture of `inputs` with a component of its own, set up as
 // the main window's (Ratio 2.0, the value centred under the bars) and from
-// the inputs.  The bar height is heightMM x 2.83 truncated; font sizes in
-// points stand for pixel counts.  At a non-zero angle the picture is sized
-// to the rotated bars' bounding box and the value is centred under that box.
+// the inputs.
+//
+// The main window's picture (dpi 0) is laid out as the window has always
+// drawn it: the bar height is heightMM x 2.83 truncated, and each text item
+// takes its font's size in points as a count of pixel rows (2 x the value's
+// size, each line its size + 5), so that a line of a large font may be
+// drawn over the next one or cut off at the bottom.
+//
+// A picture made for a resolution (files, sheets and rolls) has bars
+// heightMM long at that resolution, heightMM x dpi / 25.4 rows rounded,
+// except at 96 (the screen's), where they keep the window's 2.83 pixels a
+// millimetre.  Its text never overprints: each item takes the rows the
+// window's layout gives it (the gap after a line scaled from 5 pixels at
+// 96), or where its font needs more, the font's line spacing; the
+// first text row is the one after the bars, and the picture widens for the
+// value and for each line (x = 1 onwards) instead of cutting them off.
+//
+// At a non-zero angle the picture is sized to the rotated bars' bounding
+// box and the value is centred under that box.
 // A 2D symbol takes the place of the bars, as high as its modules make it;
 // a symbol of libzint's is drawn as one rectangle a run of dark modules,
 // and its picture is as wide as the value under it where that is wider.

@@ -10,32 +10,12 @@
 
 namespace {
 
-// The composition's bar height: millimetres times 2.83, truncated, in
-// picture pixels.
-constexpr double kBarPixelsPerMillimetre = 2.83;
 // Sizes beyond this many dots are absurd; the composition refuses them, and
 // nothing here may overflow on the way.
 constexpr double kMaxScaledPixels = 1.0e7;
 
 double scaledPixels(double designPixels, double factor) {
     return std::clamp(std::nearbyint(designPixels * factor), -kMaxScaledPixels, kMaxScaledPixels);
-}
-
-// The bar height input whose truncated product comes nearest `dots`: the
-// composition takes the height in whole millimetres of 2.83 pixels, so
-// the bars come within 1.5 dots of their length on the design's page.
-int heightInputFor(double dots) {
-    const int guess = static_cast<int>(std::nearbyint(dots / kBarPixelsPerMillimetre));
-    int best = guess;
-    double bestMiss = -1;
-    for (int h = guess - 1; h <= guess + 1; ++h) {
-        const double miss = std::fabs(std::trunc(h * kBarPixelsPerMillimetre) - dots);
-        if (bestMiss < 0 || miss < bestMiss) {
-            best = h;
-            bestMiss = miss;
-        }
-    }
-    return best;
 }
 
 TFont scaledFont(TFont font, double factor) {
@@ -76,10 +56,9 @@ LabelPicture labelPictureFor(const PictureInputs& design, const LabelPictureOpti
     // Upright: a rotated bar has no edge on the dot grid.
     inputs.angle = 0.0;
     inputs.modul = picture.module.dots;
-    // The bars take one row more than their height (the bottom edge is
-    // drawn), on the design's page a row of 1/96 inch, here of one dot.
-    const double designRows = std::trunc(design.heightMM * kBarPixelsPerMillimetre) + 1;
-    inputs.heightMM = heightInputFor(scaledPixels(designRows, factor) - 1);
+    // Composed in dots: the bars heightMM long, the text laid out in the
+    // rows its fonts take at this resolution.
+    inputs.dpi = picture.dpi;
     inputs.valueFont = scaledFont(design.valueFont, factor);
     inputs.line1Font = scaledFont(design.line1Font, factor);
     inputs.line2Font = scaledFont(design.line2Font, factor);
@@ -134,6 +113,11 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>&
             const PictureLayout size = composeExact(inputs).layout;
             const double width = size.width * mmPerPixel;
             const double height = size.height * mmPerPixel;
+            // The symbol's own size first, then what its text adds.
+            const double symbolWidth = size.symbolWidth * mmPerPixel;
+            const double symbolHeight = size.symbolHeight * mmPerPixel;
+            layout.checkFits(symbolWidth, symbolHeight);
+            layout.checkTextFits(width, height, symbolWidth, symbolHeight);
             const PicturePlace place =
                 SheetPlan(labelTemplate, start, width, height, calibration, picture.printerDpi).place(index);
             run.labels.push_back({place.page, place.position, text.value, text.line1, text.line2, place.x,

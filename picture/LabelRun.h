@@ -6,9 +6,10 @@
 // The command line's sheet PDF and the print preview's label pages are both
 // made from a run, so they put every picture in the same spot.
 //
-// The label's picture is the main window's picture at the size the
-// single-picture page prints it (96 picture pixels an inch): the bar
-// height and the fonts keep their length on paper, only the module is the
+// The label's picture is the main window's picture made for paper: the
+// bars are heightMM long, the fonts keep the size the single-picture page
+// prints them at (96 picture pixels an inch), the text takes the rows its
+// fonts need at the printer's resolution, and the module is the
 // X-dimension asked for, made whole dots.
 
 #include <optional>
@@ -83,7 +84,10 @@ struct LabelRun {
 // skipped.  Throws SheetError for no values or more than kMaxLabels, a bad
 // start or calibration, and for a value that cannot be drawn or whose
 // picture does not fit its label: "label 3 (1003): the symbol is 71.2 mm
-// wide; the label L7160 is 63.99 mm wide".  Nothing is ever clipped.
+// wide; the label L7160 is 63.99 mm wide", or when its text alone makes
+// it too large, "label 1 (A01): with its text the picture is 137.35 x 31.05
+// mm; the label L7160 is 63.99 x 38.1 mm: a smaller font or a shorter line
+// would make it fit".  Nothing is ever clipped.
 LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>& labels,
                       const LabelTemplate& labelTemplate, int start, const Calibration& calibration = {});
 // The same for labels that differ in their value alone.

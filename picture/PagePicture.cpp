@@ -6,7 +6,7 @@
 
 PictureSize measurePicture(const PictureInputs& inputs) {
     const PictureLayout layout = composePicture(inputs).layout;
-    return {layout.width, layout.height};
+    return {layout.width, layout.height, layout.symbolWidth, layout.symbolHeight};
 }
 
 void drawPictureAt(QPainter& painter, const PictureInputs& inputs, QPointF topLeft, double unitsPerPixel) {

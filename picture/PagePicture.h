@@ -11,10 +11,13 @@
 
 class QPainter;
 
-// The picture's size in picture pixels, quiet zone included.
+// The picture's size in picture pixels, quiet zone included, and its size
+// without its text.
 struct PictureSize {
     int width = 0;
     int height = 0;
+    int symbolWidth = 0;
+    int symbolHeight = 0;
 };
 
 // Throws EBarcodeError as composePicture does.

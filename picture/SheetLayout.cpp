@@ -56,6 +56,25 @@ void SheetLayout::checkFits(double width, double height) const {
         refuse(height, m_template.labelHeight, "tall");
 }
 
+void SheetLayout::checkTextFits(double width, double height, double symbolWidth, double symbolHeight) const {
+    const auto fits = [](double length, double room) { return length <= room + kLengthTolerance; };
+    const double labelWidth = m_template.labelWidth, labelHeight = m_template.labelHeight;
+    if (!fits(symbolWidth, labelWidth) || !fits(symbolHeight, labelHeight))
+        return;  // too large anyway: checkFits says so
+    const bool wide = !fits(width, labelWidth);
+    const bool tall = !fits(height, labelHeight);
+    if (!wide && !tall)
+        return;
+    const FigurePair across = distinctFigures(width, labelWidth);
+    const FigurePair down = distinctFigures(height, labelHeight);
+    const char* help = !tall   ? "a smaller font or a shorter line"
+                       : !wide ? "a smaller font, fewer lines or lower bars"
+                               : "a smaller font and shorter or fewer lines";
+    throw SheetError("with its text the picture is " + across.first + " x " + down.first + " mm; the label " +
+                     m_template.name + " is " + across.second + " x " + down.second + " mm: " + help +
+                     " would make it fit");
+}
+
 PageRectangle centredIn(const PageRectangle& label, double width, double height) {
     return {label.x + (label.width - width) / 2, label.y + (label.height - height) / 2, width, height};
 }

@@ -46,6 +46,12 @@ public:
     // label of this template: "the symbol is 71.2 mm wide; the label L7160 is
     // 63.99 mm wide".  A picture is never clipped to its label.
     void checkFits(double width, double height) const;
+    // Throws SheetError when the picture's symbol (its bars and quiet zone,
+    // symbolWidth x symbolHeight mm) fits a label of this template but the
+    // picture with its text (width x height mm) does not: "with its text
+    // the picture is 137.35 x 31.05 mm; the label L7160 is 63.99 x 38.1 mm: a
+    // smaller font or a shorter line would make it fit".
+    void checkTextFits(double width, double height, double symbolWidth, double symbolHeight) const;
 
 private:
     LabelTemplate m_template;

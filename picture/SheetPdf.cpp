@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 
 #include "PagePicture.h"
+#include "PdfWriter.h"
 
 std::string encodeSheetPdf(const LabelRun& run) {
     QByteArray bytes;
@@ -36,5 +37,8 @@ std::string encodeSheetPdf(const LabelRun& run) {
                           1.0);
         }
     }
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // Qt gives the page whole points; the paper is exactly its size.
+    return withExactPageSize(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             run.paperWidth() * kPointsPerMillimetre,
+                             run.paperHeight() * kPointsPerMillimetre);
 }

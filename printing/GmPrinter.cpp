@@ -1,6 +1,7 @@
 #include "GmPrinter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+
+#include "PdfWriter.h"
 
 std::pair<int, int> GmPagesInRange(int from, int to, int numPages) {
     const int low = std::min(from, to);
@@ -43,6 +46,27 @@ void setUpPaper(QPrinter& printer, const TGmDocument& document, const QPageSize&
     printer.setPageSize(QPageSize(landscape ? own->transposed() : *own, QPageSize::Millimeter, QString(),
                                   QPageSize::FuzzyMatch));
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+// Rewrites the PDF at `path` with every page exactly `paperMm`.
+void setExactPaper(const QString& path, QSizeF paperMm) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EGmPrintError("Cannot read back " + path.toStdString());
+    const QByteArray written = file.readAll();
+    file.close();
+    std::string exact;
+    try {
+        exact = withExactPageSize(
+            std::string_view(written.constData(), static_cast<std::size_t>(written.size())),
+            paperMm.width() * kPointsPerMillimetre, paperMm.height() * kPointsPerMillimetre);
+    } catch (const EBarcodeError& error) {
+        throw EGmPrintError(error.what());
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(exact.data(), static_cast<qint64>(exact.size())) != static_cast<qint64>(exact.size()) ||
+        !file.flush())
+        throw EGmPrintError("Cannot write " + path.toStdString());
 }
 
 }  // namespace
@@ -167,10 +191,13 @@ int TGmPrinter::printPdf(const TGmDocument& document, int from, int to) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(partial.fileName());
-    setUpPaper(printer, document, QPageSize(QPageSize::A4));
+    const QPageSize a4(QPageSize::A4);
+    setUpPaper(printer, document, a4);
     printer.setCreator(QStringLiteral("Halvex Barcode"));
     applyJobSettings(printer);
     const int printed = GmPrintRange(document, printer, from, to);
+    // Qt gives a PDF page whole points; the paper is exactly its size.
+    setExactPaper(partial.fileName(), document.PrintPaperMm().value_or(a4.size(QPageSize::Millimeter)));
 
     std::error_code error;
     std::filesystem::rename(partial.fileName().toStdString(), target.absoluteFilePath().toStdString(), error);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "CliSupport.h"
@@ -211,6 +214,108 @@ TEST(RenderOutputs, PdfRastersAndDecodes) {
     const Outcome text = shell("pdftotext " + quoted(dir / "p.pdf") + " -");
     EXPECT_NE(text.out.find("Pens"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("4006381333931"), std::string::npos) << text.out;
+}
+
+// Dark rows down column `x` from the top.
+int darkRowsDown(const QImage& image, int x) {
+    int rows = 0;
+    while (rows < image.height() && qGray(image.pixel(x, rows)) < 128)
+        ++rows;
+    return rows;
+}
+
+// --height-mm is the bars' height on paper in every format: measured in
+// each file as a reader sees it, within half a dot of the resolution.  At
+// 96, the screen's, the bars keep the main window's 2.83 pixels a
+// millimetre.
+TEST(RenderOutputs, BarsAreAsHighOnPaperAsTheHeightAsks) {
+    struct Case {
+        const char* file;
+        int dpi;
+        int heightMM;
+        const char* why;
+    } cases[] = {
+        {"b.png", 300, 20, "a PNG at 300 dpi: 236 rows, 19.98 mm; once 56 rows, 4.7 mm"},
+        {"b.pdf", 300, 20, "the PDF of the same picture"},
+        {"b.svg", 300, 20, "the SVG of it, in millimetres"},
+        {"c.pdf", 600, 13, "13 mm at 600 dpi: 307 rows"},
+        {"c.svg", 203, 25, "25 mm at a thermal printer's 203 dpi: 200 rows"},
+        {"c.png", 1200, 7, "7 mm at 1200 dpi: 331 rows"},
+    };
+    TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string file = dir / c.file;
+        const Outcome run = cli({"render", "-t", "Code128B", "-v", "ABC-123", "--height-mm",
+                                 std::to_string(c.heightMM), "--dpi", std::to_string(c.dpi), "-o", file});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        double millimetres = 0;
+        const std::string name = c.file;
+        if (name.ends_with(".png")) {
+            const QImage image(QString::fromStdString(file));
+            ASSERT_FALSE(image.isNull());
+            EXPECT_NEAR(image.dotsPerMeterY() * 0.0254, c.dpi, 0.5);
+            millimetres = darkRowsDown(image, 0) * 25.4 / c.dpi;
+        } else if (name.ends_with(".svg")) {
+            // The first dark rectangle is the start character's first bar;
+            // the root's width in mm over its view box's gives mm a unit.
+            const std::string svg = slurp(file);
+            QXmlStreamReader xml(QByteArray::fromStdString(svg));
+            while (xml.readNextStartElement() && xml.name() != QStringLiteral("svg")) {}
+            const QString width = xml.attributes().value("width").toString();
+            ASSERT_TRUE(width.endsWith("mm")) << width.toStdString();
+            const QStringList viewBox = xml.attributes().value("viewBox").toString().split(' ');
+            ASSERT_EQ(viewBox.size(), 4);
+            const double mmPerUnit = width.chopped(2).toDouble() / viewBox[2].toDouble();
+            const auto rects = svgRects(svg);
+            const auto bar = std::find_if(rects.begin(), rects.end(),
+                                          [](const SvgRect& r) { return r.fill == "#000000"; });
+            ASSERT_NE(bar, rects.end());
+            millimetres = bar->height * mmPerUnit;
+        } else {
+            // Rasterised at four pixels a dot, so that each edge on the
+            // dot grid lies on a pixel edge.
+            const int pixelsPerInch = 4 * c.dpi;
+            ASSERT_EQ(shell("pdftoppm -r " + std::to_string(pixelsPerInch) + " -gray -singlefile " +
+                            quoted(file) + " " + quoted(dir / "page"))
+                          .exitCode,
+                      0);
+            const QImage page(QString::fromStdString(dir / "page.pgm"));
+            ASSERT_FALSE(page.isNull());
+            millimetres = darkRowsDown(page, 2) * 25.4 / pixelsPerInch;
+        }
+        EXPECT_LE(std::fabs(millimetres - c.heightMM), 0.5 * 25.4 / c.dpi)
+            << "the bars are " << millimetres << " mm high";
+    }
+    // The screen's resolution keeps the window's bars: 20 x 2.83 = 56, and
+    // the bars cover rows 0 to 56.
+    ASSERT_EQ(cli({"render", "-t", "Code128B", "-v", "ABC-123", "-o", dir / "screen.png"}).exitCode, 0);
+    EXPECT_EQ(darkRowsDown(QImage(QString::fromStdString(dir / "screen.png")), 0), 57);
+}
+
+// A PDF's page is exactly its picture: 1/dpi inch a pixel, not rounded to
+// whole points.
+TEST(RenderOutputs, APdfPageIsExactlyItsPicture) {
+    TempFolder dir;
+    for (const int dpi : {96, 300, 254}) {
+        SCOPED_TRACE(dpi);
+        const std::vector<std::string> common = {
+            "render", "-t", "Code128B", "-v", "ABC-123", "--x-dim", "0.33", "--dpi", std::to_string(dpi)};
+        auto png = common, pdf = common;
+        png.insert(png.end(), {"-o", dir / "p.png"});
+        pdf.insert(pdf.end(), {"-o", dir / "p.pdf"});
+        ASSERT_EQ(cli(png).exitCode, 0);
+        ASSERT_EQ(cli(pdf).exitCode, 0);
+        const QImage picture(QString::fromStdString(dir / "p.png"));
+        const Outcome info = shell("pdfinfo " + quoted(dir / "p.pdf"));
+        const std::size_t line = info.out.find("Page size:");
+        ASSERT_NE(line, std::string::npos) << info.out << info.err;
+        double width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(info.out.substr(line).c_str(), "Page size: %lf x %lf", &width, &height), 2)
+            << info.out;
+        EXPECT_NEAR(width, picture.width() * 72.0 / dpi, 0.01);
+        EXPECT_NEAR(height, picture.height() * 72.0 / dpi, 0.01);
+    }
 }
 
 TEST(RenderOutputs, ModuleWidthFromMillimetres) {

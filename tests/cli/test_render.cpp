@@ -76,8 +76,9 @@ TEST_F(RenderCommand, WritesPicturesThatDecode) {
         {{"--modul", "2", "--line1", "A", "--line1-font", "Arial:16"},
          "wide.png",
          246,
-         97,
-         "Modul 2 doubles the width; line 1 adds 12 + 5"},
+         98,
+         "Modul 2 doubles the width; line 1 adds the 18 rows of Arial's 16-pixel lines, not the window's "
+         "12 + 5"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,22 +44,6 @@ const Sheet Avery5163{"5163",         8.5 * inch, 11 * inch,     2,       5, 4 *
                       0.15625 * inch, 0.5 * inch, 4.1875 * inch, 2 * inch};
 const Sheet Roll62x29{"62x29", 62, 29, 1, 1, 62, 29, 0, 0, 62, 29};
 
-// The page size pdfinfo reads, in points.
-std::pair<double, double> pageSizePoints(const std::string& pdf, int page) {
-    const auto info = printtest::run(QStringLiteral("pdfinfo"),
-                                     {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                      QString::number(page), QString::fromStdString(pdf)});
-    if (!info)
-        return {0, 0};
-    for (const QString& line : info->split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Page")) && line.contains(QStringLiteral("size:"))) {
-            const QStringList words = line.mid(line.indexOf(QLatin1Char(':')) + 1).simplified().split(' ');
-            if (words.size() >= 3)
-                return {words[0].toDouble(), words[2].toDouble()};
-        }
-    return {0, 0};
-}
-
 struct SheetCase {
     std::vector<std::string> args;  // the values and the picture; -o is added
     const Sheet& sheet;
@@ -87,9 +73,10 @@ void checkSheet(const SheetCase& c, const std::string& pdf) {
     ASSERT_EQ(printtest::pdfPageCount(QString::fromStdString(pdf)), pages);
     for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
-        const auto [width, height] = pageSizePoints(pdf, page);
-        EXPECT_NEAR(width, sheet.paperWidth * 72 / inch, 0.5);
-        EXPECT_NEAR(height, sheet.paperHeight * 72 / inch, 0.5);
+        // Exactly the paper, not rounded to whole points.
+        const auto [width, height] = printtest::pdfPageSizePoints(QString::fromStdString(pdf), page);
+        EXPECT_NEAR(width, sheet.paperWidth * 72 / inch, 0.01);
+        EXPECT_NEAR(height, sheet.paperHeight * 72 / inch, 0.01);
         for (int position = 0; position < sheet.perPage(); ++position) {
             const int label = (page - 1) * sheet.perPage() + position - c.start;
             SCOPED_TRACE("position " + std::to_string(position) + ", label " + std::to_string(label));
@@ -226,6 +213,120 @@ TEST(Sheet, ACsvFileGivesEachLabelItsValueAndItsTextLine) {
     }
 }
 
+// Text lines as pdftotext finds them, each line the box of its words,
+// against the bars as pdftoppm draws them.  pdftotext takes a font's
+// ascent and descent unrounded from the font, where the picture rounds them
+// to whole pixels: its boxes may reach half a picture pixel further.
+struct TextCase {
+    std::vector<std::string> args;  // a sheet or render command without -o
+    const Sheet* sheet;             // null for render: the page is the picture
+    int dpi;
+    std::size_t lines;  // the value and the text lines
+    const char* why;
+};
+
+void checkTextRows(const TextCase& c, const std::string& pdf) {
+    const QString file = QString::fromStdString(pdf);
+    constexpr double pointsPerMm = 72 / inch;
+    QRectF area;
+    if (c.sheet) {
+        area = QRectF(c.sheet->labelX(0) * pointsPerMm, c.sheet->labelY(0) * pointsPerMm,
+                      c.sheet->labelWidth * pointsPerMm, c.sheet->labelHeight * pointsPerMm);
+    } else {
+        const auto [width, height] = printtest::pdfPageSizePoints(file, 1);
+        area = QRectF(0, 0, width, height);
+    }
+    const double slack = 0.5 * 72 / c.dpi;
+
+    // The words of a line share their top.
+    std::vector<QRectF> lines;
+    for (const printtest::PdfWord& word : printtest::pdfPageWords(file, 1)) {
+        const QRectF box(QPointF(word.xMin, word.yMin), QPointF(word.xMax, word.yMax));
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QRectF& l) {
+            return std::fabs(l.top() - box.top()) < 0.01;
+        });
+        if (line == lines.end())
+            lines.push_back(box);
+        else
+            *line |= box;
+    }
+    ASSERT_EQ(lines.size(), c.lines);
+
+    // The bars from a rendering at four pixels a dot: their box in points.
+    const int pixelsPerInch = 4 * c.dpi;
+    QPoint origin;
+    const QImage image =
+        sheetcheck::renderArea(file, 1, pixelsPerInch, area.x() / pointsPerMm, area.y() / pointsPerMm,
+                               area.width() / pointsPerMm, area.height() / pointsPerMm, &origin);
+    ASSERT_FALSE(image.isNull());
+    const QRect bars =
+        sheetcheck::inspectLabel(image, ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::EAN13).bars;
+    ASSERT_FALSE(bars.isNull());
+    const double barsBottom = (origin.y() + bars.bottom() + 1) * 72.0 / pixelsPerInch;
+
+    const QRectF room = area.adjusted(-slack, -slack, slack, slack);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QRectF& line = lines[i];
+        EXPECT_TRUE(room.contains(line)) << "line " << i << " leaves its label or page: " << line.top()
+                                         << " to " << line.bottom() << " pt";
+        EXPECT_GE(line.top(), barsBottom - slack) << "line " << i << " over the bars";
+        for (std::size_t j = i + 1; j < lines.size(); ++j)
+            EXPECT_TRUE(line.bottom() <= lines[j].top() + slack || lines[j].bottom() <= line.top() + slack)
+                << "lines " << i << " and " << j << " overlap: " << line.top() << " to " << line.bottom()
+                << " and " << lines[j].top() << " to " << lines[j].bottom() << " pt";
+    }
+}
+
+TEST(Sheet, TextOnLabelsAndInPdfPicturesNeverOverprints) {
+    const TextCase cases[] = {
+        {{"sheet", "-t", "EAN13", "-v", "4006381333931", "--template", "L7160", "--x-dim", "0.33",
+          "--printer-dpi", "300", "--line1", "Cheese", "--line2", "Best before 2027"},
+         &L7160,
+         300,
+         3,
+         "12-point lines at 300 dpi, 50 pixels, each in the rows its font takes: once they overlapped"},
+        {{"sheet", "-t", "Code128B", "-v", "gypsy", "--template", "L7160", "--printer-dpi", "600", "--line1",
+          "jolly quip", "--line2", "Quality goods", "--line1-font", "Arial:24", "--height-mm", "15"},
+         &L7160,
+         600,
+         3,
+         "600 dpi, descenders in each line, line 1 in 18 points"},
+        {{"sheet", "-t", "Code128B", "-v", "ROLL", "--template", "62x29", "--printer-dpi", "203",
+          "--height-mm", "12", "--no-text", "--line1", "Keep dry", "--line2", "This way up"},
+         &Roll62x29,
+         203,
+         2,
+         "a roll at 203 dpi, no value: line 1 right under the bars"},
+        {{"render", "-t", "Code128B", "-v", "12345678", "--line1", "Cheesy gap", "--line2", "Best before"},
+         nullptr,
+         96,
+         3,
+         "a PDF picture at 96: 16-pixel lines"},
+        {{"render", "-t", "Code128B", "-v", "12345678", "--dpi", "300", "--value-font", "Arial:50", "--line1",
+          "Cheesy gap", "--line1-font", "Arial:50", "--line2", "Best before", "--line2-font", "Arial:50"},
+         nullptr,
+         300,
+         3,
+         "a PDF picture at 300 dpi with 50-pixel fonts"},
+        {{"render", "-t", "Code128B", "-v", "12345678", "--dpi", "600", "--value-font", "Arial:100",
+          "--line1", "Cheesy gap, well past the bars", "--line1-font", "Arial:100", "--line2", "Best before",
+          "--line2-font", "Arial:90"},
+         nullptr,
+         600,
+         3,
+         "a PDF picture at 600 dpi, a line wider than the bars"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder dir;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", dir / "text.pdf"});
+        const Outcome run = cli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        checkTextRows(c, dir / "text.pdf");
+    }
+}
+
 TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
     TempFolder dir;
     writeFile(dir / "mine.txt", "# my labels\n[Mine]\npaper = A4\nlabel = 70 x 40 mm\ncolumns = 0\nrows = 3\n"
@@ -255,7 +356,17 @@ TEST(Sheet, RefusalsSayWhyAndWriteNothing) {
         {{"-t", "Code128B", "-v", "HALVEX", "--height-mm", "60", "--template", "L7651"},
          1,
          "label 1 (HALVEX): the symbol is",
-         "bars of 60 x 2.83 pixels are 45 mm high on paper; the label is 21.2 mm: refused, never clipped"},
+         "bars 60 mm high on paper; the label is 21.2 mm: refused, never clipped"},
+        {{"-t", "Code128B", "--series", "A01:3", "--line1",
+          "WIDE TEXT LINE WIDE TEXT LINE WIDE TEXT LINE WIDE TEXT LINE", "--template", "L7160"},
+         1,
+         "label 1 (A01): with its text the picture is ",
+         "a line wider than the label: refused, not run across the next label"},
+        {{"-t", "Code128B", "--series", "A01:3", "--line1",
+          "WIDE TEXT LINE WIDE TEXT LINE WIDE TEXT LINE WIDE TEXT LINE", "--template", "L7160"},
+         1,
+         " mm; the label L7160 is 63.99 x 38.1 mm: a smaller font or a shorter line would make it fit",
+         "the message says what would make it fit"},
         {{"-t", "Code128B", "--series", "1:3", "--template", "L7651", "--x-dim", "3"},
          1,
          "mm wide; the label L7651 is 38.1 mm wide",

@@ -1,8 +1,8 @@
-// A label's picture composed in printer dots: the bars keep their length on
-// paper (as the single-picture page prints them, 96 pixels an inch), the
-// narrow module is whole dots near the X-dimension asked for, and a module
-// wider than the engine draws takes pixels of several dots.  Measured on
-// the composed picture itself, as a printer would get it.
+// A label's picture composed in printer dots: the bars are as long on
+// paper as the height asks, the narrow module is whole dots near the
+// X-dimension asked for, and a module wider than the engine draws takes
+// pixels of several dots.  Measured on the composed picture itself, as a
+// printer would get it.
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,8 @@ PictureInputs design() {
 }
 
 TEST(LabelPicture, KeepsItsLengthOnPaperWithAModuleOfWholeDots) {
-    // The design's bars: 20 mm x 2.83 = 56 rows, and the polygons take in
-    // their bottom edge, 57 rows of 1/96 inch: 15.08 mm on paper.
-    const double barsMm = 57 * 25.4 / 96;
+    // The design's bars are 20 mm high, and so they are on paper.
+    const double barsMm = 20;
     const struct {
         std::optional<double> xDimension;
         std::optional<int> printerDpi;
@@ -74,8 +73,8 @@ TEST(LabelPicture, KeepsItsLengthOnPaperWithAModuleOfWholeDots) {
         EXPECT_EQ(picture.dpi, c.pixelsPerInch);
         EXPECT_EQ(picture.printerDpi, c.printerDpi);
         const QImage image = renderImage(composePicture(picture.inputs).drawing);
-        // The height goes in steps of 2.83 pixels: within 1.5 of them, and a row.
-        EXPECT_NEAR(firstBarRows(image) * 25.4 / picture.dpi, barsMm, 3 * 25.4 / picture.dpi);
+        // Whole rows of the picture: within half a row.
+        EXPECT_NEAR(firstBarRows(image) * 25.4 / picture.dpi, barsMm, 0.5 * 25.4 / picture.dpi);
         EXPECT_EQ(narrowestRun(image, 2), c.moduleDots);
         const PictureSize size = measurePicture(picture.inputs);
         EXPECT_EQ(QSize(size.width, size.height), image.size());
@@ -97,6 +96,49 @@ TEST(LabelPicture, RefusesWhatNoPrinterCanDraw) {
                   labelPictureFor(design(), {1.0, 4793});
               }),
               "the X-dimension 1 mm is wider than a module can be at 4793 dpi");
+}
+
+// A picture is placed with its text: one that its text alone makes larger
+// than the label is refused with both sizes and what would help, one too
+// large anyway as before, and nothing is clipped.
+TEST(LabelRun, APictureThatItsTextMakesTooLargeIsRefused) {
+    const std::string wide = "WIDE TEXT LINE WIDE TEXT LINE WIDE TEXT LINE WIDE TEXT LINE";
+    const struct {
+        const char* labelTemplate;
+        int heightMM;
+        std::string line1, line2;
+        const char* start;  // of the message; "" when the run is made
+        const char* end;
+        const char* why;
+    } cases[] = {
+        {"L7160", 20, wide, "", "label 1 (A01): with its text the picture is ",
+         "; the label L7160 is 63.99 x 38.1 mm: a smaller font or a shorter line would make it fit",
+         "a line far wider than the label"},
+        {"L7651", 12, "Cheese", "Best before 2027", "label 1 (A01): with its text the picture is ",
+         "; the label L7651 is 38.1 x 21.2 mm: a smaller font, fewer lines or lower bars would make it fit",
+         "12 mm of bars fit 21.2 mm; with the value and two lines of 12 points they do not"},
+        {"L7651", 30, "", "", "label 1 (A01): the symbol is ", " mm tall; the label L7651 is 21.2 mm tall",
+         "bars taller than the label: the symbol itself is too large"},
+        {"L7160", 20, "Cheese", "Best before 2027", "", "", "lines that fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        PictureInputs inputs = design();
+        inputs.display = true;
+        inputs.heightMM = c.heightMM;
+        inputs.line1 = c.line1;
+        inputs.line2 = c.line2;
+        const LabelPicture picture = labelPictureFor(inputs, {0.33, 300});
+        const std::string message = messageOf([&] {
+            planLabelRun(picture, std::vector<std::string>{"A01", "A02"}, builtIn(c.labelTemplate), 0);
+        });
+        if (*c.start == '\0') {
+            EXPECT_EQ(message, "");
+            continue;
+        }
+        EXPECT_TRUE(message.starts_with(c.start)) << message;
+        EXPECT_TRUE(message.ends_with(c.end)) << message;
+    }
 }
 
 TEST(LabelRun, RefusesRunsWithoutLabelsOrBeyondTheLimit) {

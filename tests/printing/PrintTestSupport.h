@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace printtest {
@@ -36,6 +37,23 @@ inline int pdfPageCount(const QString& pdf) {
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+// The size of page `page` in points as pdfinfo reads it (its "Page size"
+// line, printed to six significant figures); 0 x 0 when it cannot.
+inline std::pair<double, double> pdfPageSizePoints(const QString& pdf, int page) {
+    const QString number = QString::number(page);
+    const auto info =
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf});
+    if (!info)
+        return {0, 0};
+    for (const QString& line : info->split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Page")) && line.contains(QStringLiteral("size:"))) {
+            const QStringList words = line.mid(line.indexOf(QLatin1Char(':')) + 1).simplified().split(' ');
+            if (words.size() >= 3)
+                return {words[0].toDouble(), words[2].toDouble()};
+        }
+    return {0, 0};
 }
 
 // The text of page `page` as pdftotext reads it with its layout kept.

@@ -216,7 +216,7 @@ TEST_F(LabelLayoutTest, RefusedLabelsSayWhyAndTheSinglePictureStays) {
          {},
          "L7651",
          "label 1 (TALL): the symbol is",
-         "60 x 2.83 pixels at 96 an inch are 45 mm; the label is 21.2 mm high"},
+         "bars 60 mm high on paper; the label is 21.2 mm high"},
         {picture(bcCode128B, "998"), seriesOf(5), "L7160", "runs out of digits",
          "998 counting 5 would reach 1000"},
         {picture(bcCode128B, "1"), skipping(21), "L7160", "the start position must be from 0 to 20",

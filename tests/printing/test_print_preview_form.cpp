@@ -436,6 +436,10 @@ TEST_F(PrintPreviewFormTest, PrintToPdfWritesTheShownPage) {
 
     const QString file = QString::fromStdString(pdf);
     ASSERT_EQ(printtest::pdfPageCount(file), 1);
+    // A4 exactly, 210 x 297 mm, and not the whole points 595 x 842.
+    const auto [width, height] = printtest::pdfPageSizePoints(file, 1);
+    EXPECT_NEAR(width, 210 * 72 / 25.4, 0.01);
+    EXPECT_NEAR(height, 297 * 72 / 25.4, 0.01);
     EXPECT_EQ(printtest::pdfPageText(file, 1).simplified(), QStringLiteral("Page 1 of 1"));
     const QImage page = printtest::pdfPageImage(file, 1, 254);
     ASSERT_FALSE(page.isNull());
