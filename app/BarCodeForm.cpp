@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 
 #include "AboutForm.h"
 #include "BarcodeTypes.h"

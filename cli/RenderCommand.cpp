@@ -40,7 +40,8 @@ int runRender(const RenderOptions& options) {
     if (drawsText(plan.inputs) || *format == OutputFormat::Pdf)
         ensureGuiApplication();
     try {
-        if (const WriteNotice notice = replaceFile(options.output, encodePicture(plan, *format)); !notice.text.empty())
+        if (const WriteNotice notice = replaceFile(options.output, encodePicture(plan, *format));
+            !notice.text.empty())
             std::cerr << "halvex-barcode render: note: " << notice.text << '\n';
         if (options.verify) {
             const ScanResult scan = verifyPicture(plan, *format, options.output);

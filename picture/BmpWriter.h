@@ -22,4 +22,5 @@ RowLayout bmpRowLayout(int width);
 std::string encodeTwoColourBmp(const PackedPicture& picture);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.  What the write did beyond a whole replacement comes back.
-WriteNotice writeBmp(const QImage& image, const std::string& path, Durability durability = Durability::Flushed);
+WriteNotice writeBmp(const QImage& image, const std::string& path,
+                     Durability durability = Durability::Flushed);

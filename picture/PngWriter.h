@@ -21,4 +21,4 @@ std::string encodeTwoColourPng(const PackedPicture& picture, int compression = -
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.
 WriteNotice writePng(const QImage& image, const std::string& path, int compression = -1,
-              Durability durability = Durability::Flushed);
+                     Durability durability = Durability::Flushed);

@@ -77,7 +77,7 @@ enum class Durability { Flushed, Unflushed };
 // Replaces `path` with `bytes` as writeFileAtomically does, and returns its
 // notice (empty when there is nothing to tell).  Throws FileWriteError.
 WriteNotice replaceFile(const std::string& path, std::string_view bytes,
-                 Durability durability = Durability::Flushed);
+                        Durability durability = Durability::Flushed);
 
 // The folders a run of many files (a batch) writes into, each found as
 // replaceFile finds it, once, and then held open for the run: a later new

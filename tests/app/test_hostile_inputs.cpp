@@ -362,7 +362,8 @@ TEST_F(HostileTest, AFailedSettingsSaveAtCloseIsSaidAndTheWindowMayStayOpen) {
         EXPECT_EQ(local.questions, std::vector<std::string>{SettingsNotSaved});
         EXPECT_EQ(readAll(dir / SettingsFile), old) << "the old file whole";
         EXPECT_EQ(form.isVisible(), c.stayOpen);
-        EXPECT_EQ(local.modalWindows, c.stayOpen ? std::vector<QString>{} : std::vector<QString>{"AboutForm"});
+        EXPECT_EQ(local.modalWindows,
+                  c.stayOpen ? std::vector<QString>{} : std::vector<QString>{"AboutForm"});
         if (!c.stayOpen)
             continue;
         EXPECT_EQ(form.valueText(), "CHANGED") << "the change is still in the window";

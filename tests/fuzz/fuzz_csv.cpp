@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t at = why.find("line ");
         check(at != std::string::npos);
         const long long line = std::atoll(why.c_str() + at + 5);
-        check(line >= 1 && line <= static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1);
+        // A lone carriage return ends a line too.
+        const auto breaks =
+            std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
+        check(line >= 1 && line <= static_cast<long long>(breaks) + 1);
     }
     check(reader.bytesRead() <= static_cast<long long>(text.size()));
 

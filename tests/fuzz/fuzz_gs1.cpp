@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Gs1.h"
 #include "FuzzInput.h"
+#include "Gs1.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ public:
     std::vector<TFont> fontApplies;                      // Apply pressed with these, in the next font dialog
     std::deque<std::optional<std::string>> saveAnswers;  // empty: Cancel
     std::size_t saveFilter = 0;                          // the filter selected when a name is answered
-    std::deque<bool> yesNoAnswers;  // empty: No
+    std::deque<bool> yesNoAnswers;                       // empty: No
     bool clipboardAvailable = true;
     // Runs while a window is shown modally (for example to press its
     // buttons); the window is closed afterwards if it is still open.

@@ -172,8 +172,9 @@ TEST(AtomicFileLinks, WritesAnotherUsersFileInASharedFolderOnlyWhereTheKernelsRu
                                        " owned by another user");
                 break;
             case Outcome::RefusedPlanted:
-                EXPECT_EQ(refusal, "refusing to write over " + file.string() +
-                                       ", a file another user made in a shared folder (sticky, writable by all)");
+                EXPECT_EQ(refusal,
+                          "refusing to write over " + file.string() +
+                              ", a file another user made in a shared folder (sticky, writable by all)");
                 break;
             }
             if (c.outcome != Outcome::Replaced) {
@@ -243,9 +244,9 @@ TEST(AtomicFileLinks, AFileWithSeveralNamesIsReplacedUnderTheNameWrittenAndSaysS
         EXPECT_EQ(readFile(base / "first.cfg"), OldBytes);
         EXPECT_EQ(readFile(written), NewBytes);
         EXPECT_EQ(writers::lastNotice.kind, WriteNotice::Kind::OtherNamesKeepOldBytes);
-        EXPECT_EQ(writers::lastNotice.text, written.string() +
-                                                " had other names (hard links): they keep the old bytes, only " +
-                                                written.string() + " has the new ones");
+        EXPECT_EQ(writers::lastNotice.text,
+                  written.string() + " had other names (hard links): they keep the old bytes, only " +
+                      written.string() + " has the new ones");
         struct stat after {};
         ASSERT_EQ(::stat(written.c_str(), &after), 0);
         EXPECT_NE(after.st_ino, before.st_ino) << "a new file under the name written";
