@@ -17,13 +17,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -408,7 +408,10 @@ TEST_F(LabelLayoutTest, EscapeClosesAnOpenListAndLeavesTheStrip) {
         }
         for (int i = 0; i < c.escapes; ++i) {
             QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focused;
-            QTest::keyClick(target, Qt::Key_Escape);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &release);
             if (i == 0 && c.openTheList) {
                 EXPECT_FALSE(layout->view()->isVisible()) << "the first Escape closes the list";
             }
