@@ -9,7 +9,8 @@ ASAN    ?= build-asan
 TSAN    ?= build-tsan
 RUNDIR  ?= run
 FUZZ    ?= build-fuzz
-FUZZ_SECONDS ?= 30
+# The whole fuzzing time of `make test`, shared evenly by the fuzz targets.
+FUZZ_SECONDS ?= 120
 
 .PHONY: run test deps build build-asan build-tsan test-main test-asan test-tsan test-fuzz clean
 
@@ -69,12 +70,14 @@ test-tsan: build-tsan $(TEST_PATH)
 	    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/cli/tsan.supp \
 	    $(CTEST) --output-on-failure -j $(JOBS) -L cli
 
-# libFuzzer, each target for a bounded time under ASan+UBSan; a crash, a
+# libFuzzer, the targets sharing FUZZ_SECONDS evenly, under ASan+UBSan; a crash, a
 # sanitizer report, a broken invariant, a slow input or an allocation out of
 # proportion to the input fails the target.  New inputs go to
 # $(FUZZ)/corpus, findings to $(FUZZ)/findings; the seeds in
 # tests/fuzz/corpus are only read.
-FUZZ_TARGETS = fuzz_engine fuzz_settings fuzz_language_file fuzz_print_preview
+FUZZ_TARGETS = fuzz_engine fuzz_settings fuzz_language_file fuzz_print_preview fuzz_templates \
+               fuzz_calibration fuzz_csv fuzz_gs1 fuzz_matrix
+FUZZ_EACH    = $(shell echo $$(( $(FUZZ_SECONDS) / $(words $(FUZZ_TARGETS)) )))
 FUZZ_LIMITS  = -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256
 
 $(FUZZ)/build.ninja: | deps
@@ -86,10 +89,10 @@ test-fuzz: deps $(FUZZ)/build.ninja
 	@for t in $(FUZZ_TARGETS); do \
 	    seeds=tests/fuzz/corpus/$${t#fuzz_}; \
 	    mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/findings && \
-	    echo "fuzzing $$t for $(FUZZ_SECONDS) s" && \
+	    echo "fuzzing $$t for $(FUZZ_EACH) s" && \
 	    QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp:print_suppressions=0 \
-	    $(FUZZ)/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) $(FUZZ_LIMITS) -print_final_stats=1 \
+	    $(FUZZ)/tests/fuzz/$$t -max_total_time=$(FUZZ_EACH) $(FUZZ_LIMITS) -print_final_stats=1 \
 	        -artifact_prefix=$(FUZZ)/findings/$$t- $(FUZZ)/corpus/$$t $$seeds || exit 1; \
 	done
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "AboutForm.h"
 #include "BarcodeTypes.h"
@@ -27,6 +28,25 @@ constexpr const char* Line1CutKey = "Line1CutOff";
 constexpr const char* Line1CutText = "Line one is cut off at the picture's right edge.";
 constexpr const char* Line2CutKey = "Line2CutOff";
 constexpr const char* Line2CutText = "Line two is cut off at the picture's right edge.";
+// Asked at the close when the settings file could not be written; %s is
+// the file's name, then the reason.
+constexpr const char* SettingsNotSavedKey = "SettingsNotSavedQuestion";
+constexpr const char* SettingsNotSavedText =
+    "The settings could not be saved to %s: %s.\n\nThe changes since the program started will be lost "
+    "if it closes now.  Stay open (to make room, say, and close again)?";
+
+// `text` with each %s, in turn, replaced by the next of `parts`.
+std::string filledIn(std::string text, std::initializer_list<std::string> parts) {
+    std::size_t at = 0;
+    for (const std::string& part : parts) {
+        at = text.find("%s", at);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, part);
+        at += part.size();
+    }
+    return text;
+}
 
 // Heights the preview accepts: the spinner's least, and the tallest bars a
 // picture can hold (more than the spinner reaches, for a typed height).
@@ -66,6 +86,7 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
         addText(text.key, text.text);
     addText(Line1CutKey, Line1CutText);
     addText(Line2CutKey, Line2CutText);
+    addText(SettingsNotSavedKey, SettingsNotSavedText);
     addOutputTexts();
     LoadCaptions();
 
@@ -271,6 +292,10 @@ void TBarCodeForm::FormShow() {}
 
 void TBarCodeForm::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
+        if (!settingsSavedOrGivenUp()) {
+            event->ignore();
+            return;
+        }
         m_closed = true;
         FormClose();
         emit formClosed();
@@ -291,9 +316,17 @@ void TBarCodeForm::keyPressEvent(QKeyEvent* event) {
     TLForm::keyPressEvent(event);
 }
 
-void TBarCodeForm::FormClose() {
+// Saves the settings; a failure is said with its reason, and the user may
+// keep the window open rather than lose the changes.  False to stay open.
+bool TBarCodeForm::settingsSavedOrGivenUp() {
     m_settings.GatherSettings(*this, m_desktop);
-    m_settings.SaveSettings(*this);
+    std::string why;
+    if (m_settings.SaveSettings(*this, &why))
+        return true;
+    return !m_desktop.askYesNo(filledIn(FormText(SettingsNotSavedKey), {m_settings.file().string(), why}));
+}
+
+void TBarCodeForm::FormClose() {
     hide();
     TAboutForm about(this, m_desktop);
     m_desktop.execModal(about);

@@ -149,6 +149,7 @@ private:
                        const QFont& font);
     void FormShow();
     void FormClose();
+    bool settingsSavedOrGivenUp();
     // The font dialog for one of the three fonts; true when confirmed.
     bool changeFont(SettingsFont which);
     QLineEdit* fontTarget(SettingsFont which) const;

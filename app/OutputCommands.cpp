@@ -33,6 +33,15 @@ constexpr const char* HelpMissingMessage =
 constexpr const char* SaveEndingKey = "SaveEndingMessage";
 constexpr const char* SaveEndingMessage = "Nothing was saved to %s: Save writes a file whose name ends in "
                                           ".bmp (a bitmap) or .jpg (a JPEG picture).";
+// A save that could not replace the file whole, or that left its other
+// names (hard links) with the old picture.
+constexpr const char* SavedInPlaceKey = "SavedInPlaceMessage";
+constexpr const char* SavedInPlaceMessage =
+    "%s was saved over the old file where it is, as its folder takes no new file or its owner had to be "
+    "kept: a save stopped midway there would have left it damaged.";
+constexpr const char* OtherNamesKeptKey = "OtherNamesKeptMessage";
+constexpr const char* OtherNamesKeptMessage =
+    "%s had other names (hard links): they keep the old picture; only %s has the new one.";
 
 constexpr int JpegQuality = 90;
 // Where the picture's top-left corner goes on the printed page.
@@ -77,7 +86,7 @@ std::string completedName(const std::string& path, const std::string& filter, st
 }
 
 std::string withName(std::string text, const std::string& name) {
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+    for (std::size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + name.size()))
         text.replace(at, 2, name);
     return text;
 }
@@ -87,6 +96,8 @@ std::string withName(std::string text, const std::string& name) {
 void TBarCodeForm::addOutputTexts() {
     addText(SaveEndingKey, SaveEndingMessage);
     addText(HelpMissingKey, HelpMissingMessage);
+    addText(SavedInPlaceKey, SavedInPlaceMessage);
+    addText(OtherNamesKeptKey, OtherNamesKeptMessage);
 }
 
 void TBarCodeForm::helpButtonClick() {
@@ -134,12 +145,23 @@ void TBarCodeForm::saveButtonClick() {
         return;
     const std::string name = completedName(chosen->path, SaveDialog1.filter, chosen->filterIndex);
     try {
+        WriteNotice notice;
         switch (fileKindOf(name)) {
-        case FileKind::Bitmap: writeBmp(Picture(), name); break;
-        case FileKind::Jpeg: writeJpeg(Picture(), name, JpegQuality); break;
+        case FileKind::Bitmap: notice = writeBmp(Picture(), name); break;
+        case FileKind::Jpeg: notice = writeJpeg(Picture(), name, JpegQuality); break;
         case FileKind::None:
             // Writing nothing silently would pass for a saved label.
             m_desktop.showMessage(withName(FormText(SaveEndingKey), name));
+            break;
+        }
+        switch (notice.kind) {
+        case WriteNotice::Kind::None: break;
+        case WriteNotice::Kind::OtherNamesKeepOldBytes:
+            m_desktop.showMessage(withName(FormText(OtherNamesKeptKey), name));
+            break;
+        case WriteNotice::Kind::WrittenInPlace:
+        case WriteNotice::Kind::WrittenInPlaceToKeepOwner:
+            m_desktop.showMessage(withName(FormText(SavedInPlaceKey), name));
             break;
         }
     } catch (const std::exception& error) {

@@ -177,7 +177,7 @@ std::array<std::uint8_t, SettingsFileSize> SettingsStore::fileBytes(const Settin
     return out;
 }
 
-bool SettingsStore::SaveSettings(const SettingsControls& controls) const {
+bool SettingsStore::SaveSettings(const SettingsControls& controls, std::string* why) const {
     std::array<std::uint8_t, SettingsFileSize> bytes = fileBytes(controls);
-    return writeFileAtomically(m_file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    return writeFileAtomically(m_file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, why);
 }

@@ -99,8 +99,10 @@ public:
     bool LoadSettings(SettingsControls& controls);
 
     // Writes the record and the controls' fonts.  False when the file could
-    // not be replaced, in which case the old file is left whole.
-    bool SaveSettings(const SettingsControls& controls) const;
+    // not be replaced, in which case the old file is left whole and `why`
+    // (when given) says why.
+    bool SaveSettings(const SettingsControls& controls, std::string* why = nullptr) const;
+    const std::filesystem::path& file() const { return m_file; }
 
     // The steps of LoadSettings and SaveSettings without the file.  The
     // bytes may be of any length: a short file fills what it has, the

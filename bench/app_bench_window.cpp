@@ -20,6 +20,7 @@ class QuietDesktop : public Desktop {
 public:
     void showMessage(const std::string&) override {}
     void showError(const std::string&) override {}
+    bool askYesNo(const std::string&) override { return false; }
     std::optional<TFont> chooseFont(const TFont&, const FontApply&) override { return std::nullopt; }
     std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
     int execModal(QDialog&) override { return 0; }

@@ -26,6 +26,12 @@ void Reporter::finished(long long row, std::string error, bool unverified) {
     drawBar(false);
 }
 
+void Reporter::note(long long row, const std::string& message) {
+    std::lock_guard lock(m_mutex);
+    clearBar();
+    std::cerr << "halvex-barcode batch: row " << row << ": note: " << message << '\n';
+}
+
 void Reporter::fatal(const std::string& message) {
     std::lock_guard lock(m_mutex);
     clearBar();

@@ -22,6 +22,9 @@ public:
     // A row written whose check with --verify failed comes with
     // `unverified` set and the reason as its message.
     void finished(long long row, std::string error, bool unverified = false);
+    // What a row's write did that the user is to know (a file written in
+    // place, other names of it left with the old bytes); the row is written.
+    void note(long long row, const std::string& message);
     // A failure of the whole input, not of one row.
     void fatal(const std::string& message);
     // Clears the bar before the summary.

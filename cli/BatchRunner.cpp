@@ -91,7 +91,8 @@ std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverifi
             std::error_code ec;
             fs::create_directories(fs::path(row.path).parent_path(), ec);
         }
-        replaceFile(row.path, bytes, m_folders);
+        if (const WriteNotice notice = replaceFile(row.path, bytes, m_folders); !notice.text.empty())
+            m_reporter.note(row.number, notice.text);
         if (m_options.verify) {
             const ScanResult scan = verifyPicture(plan, m_format, row.path, &fonts);
             if (scan.outcome != ScanOutcome::Scans) {

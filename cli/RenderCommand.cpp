@@ -40,7 +40,9 @@ int runRender(const RenderOptions& options) {
     if (drawsText(plan.inputs) || *format == OutputFormat::Pdf)
         ensureGuiApplication();
     try {
-        replaceFile(options.output, encodePicture(plan, *format));
+        if (const WriteNotice notice = replaceFile(options.output, encodePicture(plan, *format));
+            !notice.text.empty())
+            std::cerr << "halvex-barcode render: note: " << notice.text << '\n';
         if (options.verify) {
             const ScanResult scan = verifyPicture(plan, *format, options.output);
             if (scan.outcome != ScanOutcome::Scans) {

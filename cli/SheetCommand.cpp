@@ -19,7 +19,9 @@
 #include "CalibrationFile.h"
 #include "Commands.h"
 #include "CsvReader.h"
+#include "DotGrid.h"
 #include "ExactSymbol.h"
+#include "FigureRange.h"
 #include "LabelRun.h"
 #include "LabelSeries.h"
 #include "LabelTemplate.h"
@@ -27,6 +29,7 @@
 #include "Rendering.h"
 #include "ScanCheck.h"
 #include "SheetError.h"
+#include "SheetLayout.h"
 #include "SheetPdf.h"
 
 namespace {
@@ -181,6 +184,11 @@ int runSheet(const SheetOptions& o) {
     ensureGuiApplication();
     const TemplateCatalogue catalogue = catalogueOf(o);
     const LabelTemplate& labelTemplate = catalogue.find(o.templateName);
+    try {
+        static_cast<void>(SheetLayout(labelTemplate, o.start));  // --start within its labels
+    } catch (const SheetError& e) {
+        usage("--start", e.what());
+    }
     const Calibration calibration =
         o.printer.empty() ? Calibration{} : readCalibrationFile(kCalibrationFileName).of(o.printer);
     // A printer's calibration may name its resolution; --printer-dpi wins.
@@ -191,7 +199,8 @@ int runSheet(const SheetOptions& o) {
     if (!picture.module.warning.empty())
         std::cerr << "halvex-barcode sheet: warning: " << picture.module.warning << '\n';
     const LabelRun run = planLabelRun(picture, labelsOf(o), labelTemplate, o.start, calibration);
-    replaceFile(o.output, encodeSheetPdf(run));
+    if (const WriteNotice notice = replaceFile(o.output, encodeSheetPdf(run)); !notice.text.empty())
+        std::cerr << "halvex-barcode sheet: note: " << notice.text << '\n';
     std::cout << run.labels.size() << (run.labels.size() == 1 ? " label" : " labels") << " on "
               << run.pageCount << (run.pageCount == 1 ? " page" : " pages") << " of " << labelTemplate.name
               << ", narrow module " << formatFigure(picture.module.width, 4) << " mm: " << o.output << '\n';
@@ -278,9 +287,11 @@ void addTemplateOptions(CLI::App* sheet, SheetOptions& o) {
     sheet
         ->add_option("--x-dim", o.xDimension,
                      "Narrow module width in millimetres (default: the picture's own, 1/96 inch)")
-        ->type_name("MM");
+        ->type_name("MM")
+        ->check(figureWithin(kMinXDimension, kMaxXDimension, "the X-dimension", "mm"));
     sheet->add_option("--printer-dpi", o.printerDpi, "The printer's resolution, e.g. 203, 300 or 600")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(figureWithin(kMinPrinterDpi, kMaxPrinterDpi, "the printer resolution", "dpi"));
     sheet
         ->add_option("--printer", o.printer,
                      std::string("Apply the calibration kept for printer NAME in ") + kCalibrationFileName)

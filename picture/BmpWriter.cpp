@@ -112,6 +112,6 @@ std::string encodeBmp(const QImage& image, BmpDepth depth) {
     return encodeTwoColourBmp(packed);
 }
 
-void writeBmp(const QImage& image, const std::string& path, Durability durability) {
-    replaceFile(path, encodeBmp(image), durability);
+WriteNotice writeBmp(const QImage& image, const std::string& path, Durability durability) {
+    return replaceFile(path, encodeBmp(image), durability);
 }

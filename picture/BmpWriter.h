@@ -21,5 +21,6 @@ RowLayout bmpRowLayout(int width);
 // A picture packed in bmpRowLayout, as encodeBmp writes it at BmpDepth::Smallest.
 std::string encodeTwoColourBmp(const PackedPicture& picture);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
-// created or written.
-void writeBmp(const QImage& image, const std::string& path, Durability durability = Durability::Flushed);
+// created or written.  What the write did beyond a whole replacement comes back.
+WriteNotice writeBmp(const QImage& image, const std::string& path,
+                     Durability durability = Durability::Flushed);

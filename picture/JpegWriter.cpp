@@ -88,6 +88,6 @@ std::string encodeJpeg(const QImage& image, int quality) {
     return out;
 }
 
-void writeJpeg(const QImage& image, const std::string& path, int quality, Durability durability) {
-    replaceFile(path, encodeJpeg(image, quality), durability);
+WriteNotice writeJpeg(const QImage& image, const std::string& path, int quality, Durability durability) {
+    return replaceFile(path, encodeJpeg(image, quality), durability);
 }

@@ -11,6 +11,6 @@
 // std::invalid_argument.
 std::string encodeJpeg(const QImage& image, int quality = 90);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
-// created or written.
-void writeJpeg(const QImage& image, const std::string& path, int quality = 90,
-               Durability durability = Durability::Flushed);
+// created or written.  What the write did beyond a whole replacement comes back.
+WriteNotice writeJpeg(const QImage& image, const std::string& path, int quality = 90,
+                      Durability durability = Durability::Flushed);

@@ -125,6 +125,6 @@ std::string encodePng(const QImage& image, int compression) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void writePng(const QImage& image, const std::string& path, int compression, Durability durability) {
-    replaceFile(path, encodePng(image, compression), durability);
+WriteNotice writePng(const QImage& image, const std::string& path, int compression, Durability durability) {
+    return replaceFile(path, encodePng(image, compression), durability);
 }

@@ -20,5 +20,5 @@ RowLayout pngRowLayout(int width);
 std::string encodeTwoColourPng(const PackedPicture& picture, int compression = -1);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.
-void writePng(const QImage& image, const std::string& path, int compression = -1,
-              Durability durability = Durability::Flushed);
+WriteNotice writePng(const QImage& image, const std::string& path, int compression = -1,
+                     Durability durability = Durability::Flushed);

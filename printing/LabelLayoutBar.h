@@ -81,6 +81,11 @@ public:
     QPushButton* labelsButton = nullptr;
     QPushButton* calibrationButton = nullptr;
 
+    // A strip of the preview window, not a dialog of its own: Escape (which
+    // a dialog takes for "reject") must not hide it.  An open list still
+    // closes on Escape, as the list takes that key first.
+    void reject() override {}
+
 signals:
     // The document's pages were replaced.
     void pagesChanged();

@@ -5,11 +5,8 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
 #include <string_view>
 #include <time.h>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -63,15 +60,13 @@ std::string abandonedTemporaryOf(std::string_view entry, const std::string& writ
 
 // Removes, beside the file being written, temporaries of our own naming
 // that a killed writer left: only regular files of the caller's, and only
-// for the file being written or one that is there.  A batch looks once per
-// folder; the other writers each time, as they write one file.
-void removeAbandonedTemporaries(const Destination& to, Durability durability) {
-    if (durability == Durability::Unflushed) {
-        static std::mutex mutex;
-        static std::set<std::tuple<dev_t, ino_t, std::string>> seen;
-        const std::lock_guard lock(mutex);
-        const std::string folderShown = to.shown.substr(0, to.shown.size() - to.name.size());
-        if (!seen.emplace(to.folderInfo.st_dev, to.folderInfo.st_ino, folderShown).second)
+// for the file being written or one that is there.  A run of files (a
+// batch) looks once per folder, at its start there, and every run looks
+// again; the other writers each time, as they write one file.
+void removeAbandonedTemporaries(const Destination& to, FoldersLookedAt* run) {
+    if (run) {
+        const std::lock_guard lock(run->mutex);
+        if (!run->folders.emplace(to.folderInfo.st_dev, to.folderInfo.st_ino).second)
             return;
     }
     const int fd = ::openat(to.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

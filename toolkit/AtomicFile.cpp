@@ -108,7 +108,10 @@ bool folderRefused(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-enum class Outcome { Done, WriteInPlace };
+// Done: the new file has the name.  WriteInPlace: the folder takes no new
+// name.  KeepOwner: the caller could not give a new file the old one's
+// owner or group.  The last two leave writing over the old file itself.
+enum class Outcome { Done, WriteInPlace, KeepOwner };
 
 // Gives the new file the old one's owner, group and mode.  False when the
 // caller may not give it that owner or group.
@@ -179,7 +182,7 @@ std::optional<Outcome> writeAnonymous(const Destination& to, const std::string& 
         fail(requested, errno);
     }
     if (!takeOver(file.get(), to, requested))
-        return Outcome::WriteInPlace;
+        return Outcome::KeepOwner;
     if (!writeAll(file.get(), bytes) || (durability == Durability::Flushed && ::fsync(file.get()) != 0))
         fail(requested, errno);  // the anonymous file goes with its descriptor
     const std::string self = "/proc/self/fd/" + std::to_string(file.get());
@@ -235,7 +238,7 @@ Outcome writeNamed(const Destination& to, const std::string& requested, std::str
         }
     } remover{to, temporary};
     if (!takeOver(file.get(), to, requested))
-        return Outcome::WriteInPlace;
+        return Outcome::KeepOwner;
     if (!writeAll(file.get(), bytes) || (durability == Durability::Flushed && ::fsync(file.get()) != 0) ||
         !file.close())
         fail(requested, errno);
@@ -270,6 +273,9 @@ void writeInPlace(const Destination& to, const std::string& requested, std::stri
         refuse(requested, requested + " was replaced by another file while being written");
     if (!mayWriteThrough(now, to.folderInfo))
         refuse(requested, "refusing to write through the hard link " + to.shown + " owned by another user");
+    if (!mayWriteOver(now, to.folderInfo))
+        refuse(requested, "refusing to write over " + to.shown +
+                              ", a file another user made in a shared folder (sticky, writable by all)");
     if (!bytes.empty() &&
         ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
         (errno == ENOSPC || errno == EDQUOT))
@@ -279,28 +285,39 @@ void writeInPlace(const Destination& to, const std::string& requested, std::stri
         fail(requested, errno);
 }
 
-void writeTo(const Destination& to, const std::string& requested, std::string_view bytes,
-             Durability durability) {
+// A file with more than one name (a hard link) is replaced under this name
+// only, as any other: written over where it is, a write stopped midway
+// would leave it damaged under every name, and a name that keeps the old
+// bytes is the lesser harm.  Only where the file cannot be replaced is it
+// written over, and the caller is told so.
+WriteNotice writeTo(const Destination& to, const std::string& requested, std::string_view bytes,
+                    Durability durability, FoldersLookedAt* run = nullptr) {
     checkExisting(to, requested);
-    removeAbandonedTemporaries(to, durability);
-    // A file with more than one name is one file under each: replacing it
-    // would leave the other names with the old bytes, so it is written
-    // where it is, as a link's target is.
+    removeAbandonedTemporaries(to, run);
     std::optional<Outcome> outcome;
-    if (to.exists && to.info.st_nlink > 1)
-        outcome = Outcome::WriteInPlace;
-    else if (anonymousFilesEnabled.load())
+    if (anonymousFilesEnabled.load())
         outcome = writeAnonymous(to, requested, bytes, durability);
     if (!outcome)
         outcome = writeNamed(to, requested, bytes, durability);
-    if (*outcome == Outcome::WriteInPlace)
+    if (*outcome != Outcome::Done) {
         writeInPlace(to, requested, bytes, durability);
-    else if (durability == Durability::Flushed)
+        const bool forOwner = *outcome == Outcome::KeepOwner;
+        return {forOwner ? WriteNotice::Kind::WrittenInPlaceToKeepOwner : WriteNotice::Kind::WrittenInPlace,
+                requested + " was written over in place, " +
+                    (forOwner ? "to keep its owner and group" : "as its folder takes no new file") +
+                    ": a write stopped midway there would have left it damaged"};
+    }
+    if (durability == Durability::Flushed)
         flushFolder(to);
+    if (to.exists && to.info.st_nlink > 1)
+        return {WriteNotice::Kind::OtherNamesKeepOldBytes,
+                requested + " had other names (hard links): they keep the old bytes, only " + requested +
+                    " has the new ones"};
+    return {};
 }
 
-void writeWhole(const std::string& requested, std::string_view bytes, Durability durability) {
-    writeTo(resolve(requested), requested, bytes, durability);
+WriteNotice writeWhole(const std::string& requested, std::string_view bytes, Durability durability) {
+    return writeTo(resolve(requested), requested, bytes, durability);
 }
 
 // ---- a run of files into a few folders -------------------------------------
@@ -380,6 +397,8 @@ struct FolderCache::Folders {
     // By the folder part of the paths written ("" for the working folder,
     // "out/" for out/1.png).
     std::unordered_map<std::string, std::shared_ptr<Held>> held;
+    // Where the run has looked for abandoned temporaries.
+    FoldersLookedAt lookedAt;
 };
 
 FolderCache::FolderCache() : m_folders(std::make_unique<Folders>()) {}
@@ -399,7 +418,7 @@ void holdFolderOf(FolderCache& cache, const std::string& path) {
     cache.m_folders->keep(folderPartOf(path), resolve(path), false);
 }
 
-void replaceFile(const std::string& path, std::string_view bytes, FolderCache& cache) {
+WriteNotice replaceFile(const std::string& path, std::string_view bytes, FolderCache& cache) {
     const std::string folderPart = folderPartOf(path);
     const std::string name = path.substr(folderPart.size());
     const bool plainName = !namesFolder(path);
@@ -408,7 +427,7 @@ void replaceFile(const std::string& path, std::string_view bytes, FolderCache& c
         if (const auto held = folders.find(folderPart);
             held && !held->namesTaken.load(std::memory_order_relaxed)) {
             switch (writeNewFile(held->folder, name, path, bytes)) {
-            case NewFile::Written: return;
+            case NewFile::Written: return {};
             case NewFile::NameTaken: held->namesTaken.store(true, std::memory_order_relaxed); break;
             case NewFile::NotThisWay: break;
             }
@@ -417,7 +436,7 @@ void replaceFile(const std::string& path, std::string_view bytes, FolderCache& c
     const Destination to = resolve(path);
     if (plainName)
         folders.keep(folderPart, to, to.exists);
-    writeTo(to, path, bytes, Durability::Unflushed);
+    return writeTo(to, path, bytes, Durability::Unflushed, &folders.lookedAt);
 }
 
 void setWriteProgressHook(WriteProgressHook hook) {
@@ -428,9 +447,14 @@ void setAnonymousFilesEnabled(bool enabled) {
     anonymousFilesEnabled.store(enabled);
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* errorText) {
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* errorText,
+                         WriteNotice* notice) {
+    if (notice)
+        *notice = {};
     try {
-        writeWhole(path.string(), bytes, Durability::Flushed);
+        WriteNotice said = writeWhole(path.string(), bytes, Durability::Flushed);
+        if (notice)
+            *notice = std::move(said);
     } catch (const FileWriteError& error) {
         if (errorText)
             *errorText = error.reason();
@@ -439,6 +463,6 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     return true;
 }
 
-void replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
-    writeWhole(path, bytes, durability);
+WriteNotice replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
+    return writeWhole(path, bytes, durability);
 }

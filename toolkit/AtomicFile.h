@@ -9,11 +9,14 @@
 // Links on the way are followed only where the kernel's protected_symlinks
 // rule would follow them, whatever the system's setting: a link that
 // another user made in a shared folder (sticky and world-writable, as /tmp)
-// is refused, as is another user's file with a second name there.  A
-// replaced file keeps its owner, group and mode.  Where the folder takes no
-// new file but the file itself may be written, where the caller could not
-// keep the file's owner, or where the file has other names (hard links)
-// that must go on naming it, the file is written over where it is.
+// is refused, as is another user's file with a second name there, and
+// (the kernel's protected_regular rule) a file there that is neither the
+// caller's nor the folder owner's.  A replaced file keeps its owner, group
+// and mode.  A file with other names (hard links) is replaced under the
+// name written only; the others keep the old bytes.  Where the folder takes
+// no new file but the file itself may be written, or where the caller could
+// not keep the file's owner, the file is written over where it is.  The
+// writers say, for the user, when they did either of the last two.
 
 #include <cstddef>
 #include <filesystem>
@@ -29,6 +32,15 @@ struct FileReadResult {
     bool truncated = false;  // the file holds more than maxBytes
 };
 
+// What a write did otherwise than replace the file whole under its name,
+// for the user to be told: the file's other names keep the old bytes, or
+// it was written over where it is.
+struct WriteNotice {
+    enum class Kind { None, OtherNamesKeepOldBytes, WrittenInPlace, WrittenInPlaceToKeepOwner };
+    Kind kind = Kind::None;
+    std::string text;  // in words, for a command line; empty with None
+};
+
 // Reads at most maxBytes of a regular file.  A missing file gives Missing;
 // a folder, a device, a pipe or a read error gives Unreadable.
 FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t maxBytes);
@@ -36,9 +48,11 @@ FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t ma
 // Replaces the file at path with bytes, flushed to the disk.  Returns
 // false, leaving any old file untouched, when the file cannot be written
 // (see above) or any write fails; errorText then says why.  A new file gets
-// the usual permissions (0666 less the umask).
+// the usual permissions (0666 less the umask).  notice gets what the user
+// is to be told of a write that went otherwise than a whole replacement
+// (see above), or is emptied.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* errorText = nullptr);
+                         std::string* errorText = nullptr, WriteNotice* notice = nullptr);
 
 // A file that could not be written (a picture, for instance).  what() is
 // "Cannot create file PATH", the text the main window shows; reason() says
@@ -60,10 +74,10 @@ private:
 // never leaves a half-written one under a target's name).
 enum class Durability { Flushed, Unflushed };
 
-// Replaces `path` with `bytes` as writeFileAtomically does.  Throws
-// FileWriteError.
-void replaceFile(const std::string& path, std::string_view bytes,
-                 Durability durability = Durability::Flushed);
+// Replaces `path` with `bytes` as writeFileAtomically does, and returns its
+// notice (empty when there is nothing to tell).  Throws FileWriteError.
+WriteNotice replaceFile(const std::string& path, std::string_view bytes,
+                        Durability durability = Durability::Flushed);
 
 // The folders a run of many files (a batch) writes into, each found as
 // replaceFile finds it, once, and then held open for the run: a later new
@@ -83,10 +97,10 @@ public:
     struct Folders;
 
 private:
-    friend void replaceFile(const std::string& path, std::string_view bytes, FolderCache& folders);
+    friend WriteNotice replaceFile(const std::string& path, std::string_view bytes, FolderCache& folders);
     friend void holdFolderOf(FolderCache& folders, const std::string& path);
     std::unique_ptr<Folders> m_folders;
 };
 
 // replaceFile for a run of files, unflushed (as Durability::Unflushed).
-void replaceFile(const std::string& path, std::string_view bytes, FolderCache& folders);
+WriteNotice replaceFile(const std::string& path, std::string_view bytes, FolderCache& folders);

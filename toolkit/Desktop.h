@@ -23,6 +23,9 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // The application's standard error display for a failed command.
     virtual void showError(const std::string& text) = 0;
+    // A modal warning that asks a question with Yes and No buttons (No
+    // the default); true for Yes.
+    virtual bool askYesNo(const std::string& question) = 0;
 
     // The font dialog with its effects section (underline, strike-out,
     // colour) and an Apply button, which hands the font as it stands to

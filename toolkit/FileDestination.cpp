@@ -96,6 +96,10 @@ bool mayWriteThrough(const struct stat& file, const struct stat& folder) {
     return file.st_nlink <= 1 || file.st_uid == ::geteuid() || !isSharedFolder(folder);
 }
 
+bool mayWriteOver(const struct stat& file, const struct stat& folder) {
+    return file.st_uid == ::geteuid() || file.st_uid == folder.st_uid || !isSharedFolder(folder);
+}
+
 // Walks the name one part at a time from an open folder, never letting the
 // system follow a link on its own: each link is looked at (its owner and
 // its folder's) and followed only by the rule above, and the folder reached
@@ -180,6 +184,9 @@ void checkExisting(const Destination& to, const std::string& requested) {
                               kindOf(to.info.st_mode) + ", not a regular file");
     if (!mayWriteThrough(to.info, to.folderInfo))
         refuse(requested, "refusing to write through the hard link " + to.shown + " owned by another user");
+    if (!mayWriteOver(to.info, to.folderInfo))
+        refuse(requested, "refusing to write over " + to.shown +
+                              ", a file another user made in a shared folder (sticky, writable by all)");
     // Renaming would replace even a read-only file; refuse as a plain
     // write would.
     if (::faccessat(to.folder.get(), to.name.c_str(), W_OK, AT_EACCESS) != 0)

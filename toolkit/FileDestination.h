@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +70,11 @@ bool namesFolder(std::string_view path);
 // elsewhere.
 bool mayWriteThrough(const struct stat& file, const struct stat& folder);
 
+// After the kernel's protected_regular rule: in a shared folder, a file
+// that is neither the caller's nor the folder owner's may have been put
+// there for the caller to write into, for its owner to change afterwards.
+bool mayWriteOver(const struct stat& file, const struct stat& folder);
+
 // Walks `requested` to the folder that holds it, following a symbolic link
 // only where the kernel's protected_symlinks rule would; throws
 // FileWriteError naming a link another user planted in a shared folder.
@@ -77,6 +84,13 @@ Destination resolve(const std::string& requested);
 // not another user's hard link in a shared folder; throws FileWriteError.
 void checkExisting(const Destination& to, const std::string& requested);
 
+// The folders a run of files has looked in for abandoned temporaries.
+struct FoldersLookedAt {
+    std::mutex mutex;
+    std::set<std::pair<dev_t, ino_t>> folders;
+};
+
 // Removes, beside the file being written, temporaries of our own naming
-// that a killed writer left.
-void removeAbandonedTemporaries(const Destination& to, Durability durability);
+// that a killed writer left: each time for a single file, once per folder
+// for a run (`run`).
+void removeAbandonedTemporaries(const Destination& to, FoldersLookedAt* run);

@@ -56,6 +56,11 @@ void QtDesktop::showError(const std::string& text) {
     QMessageBox::critical(QApplication::activeWindow(), messageTitle(), fromBytes(text));
 }
 
+bool QtDesktop::askYesNo(const std::string& question) {
+    return QMessageBox::warning(QApplication::activeWindow(), messageTitle(), fromBytes(question),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<TFont> QtDesktop::chooseFont(const TFont& initial, const FontApply& apply) {
     TFontDialog dialog(initial, QApplication::activeWindow());
     dialog.OnApply = apply;

@@ -14,6 +14,7 @@ public:
 
     void showMessage(const std::string& text) override;
     void showError(const std::string& text) override;
+    bool askYesNo(const std::string& question) override;
     std::optional<TFont> chooseFont(const TFont& initial, const FontApply& apply) override;
     std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) override;
     int execModal(QDialog& window) override;

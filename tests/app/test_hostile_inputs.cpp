@@ -325,9 +325,76 @@ TEST_F(HostileTest, AReadOnlyCurrentFolderAtCloseStillSavesTheSettingsSilently) 
     EXPECT_EQ(names, std::vector<std::string>{SettingsFile});  // no language file, no leftovers
 }
 
+// A file size limit makes every write past it fail as a full disk does
+// (EFBIG instead of ENOSPC), for root as for anyone.
+class FullDisk {
+public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = m_before;
+        tiny.rlim_cur = 16;
+        m_full = ::setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+    }
+    ~FullDisk() { end(); }
+    bool full() const { return m_full; }
+    void end() {
+        if (m_full)
+            ::setrlimit(RLIMIT_FSIZE, &m_before);
+        if (m_oldHandler != SIG_ERR)
+            std::signal(SIGXFSZ, m_oldHandler);
+        m_full = false;
+        m_oldHandler = SIG_ERR;
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_oldHandler)(int) = SIG_ERR;
+    bool m_full = false;
+};
+
+const std::string SettingsNotSaved =
+    "The settings could not be saved to HalvexBarcode.cfg: File too large.\n\nThe changes since the program "
+    "started will be lost if it closes now.  Stay open (to make room, say, and close again)?";
+
+TEST_F(HostileTest, AFailedSettingsSaveAtCloseIsSaidAndTheWindowMayStayOpen) {
+    const struct {
+        const char* why;
+        bool stayOpen;  // the answer to the question
+    } cases[] = {
+        {"No: the window closes as asked, the old settings file whole", false},
+        {"Yes: the window stays, nothing lost; the next close, with room, saves the change", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string old = settingsFile(2, 9, "KEEP", true);
+        writeFile(dir / SettingsFile, old);
+        FakeDesktop local;
+        local.yesNoAnswers = {c.stayOpen};
+        TBarCodeForm form(local);
+        form.show();
+        form.setValueText("CHANGED");
+        FullDisk disk;
+        ASSERT_TRUE(disk.full());
+        form.close();
+        disk.end();
+        EXPECT_EQ(local.questions, std::vector<std::string>{SettingsNotSaved});
+        EXPECT_EQ(readAll(dir / SettingsFile), old) << "the old file whole";
+        EXPECT_EQ(form.isVisible(), c.stayOpen);
+        EXPECT_EQ(local.modalWindows,
+                  c.stayOpen ? std::vector<QString>{} : std::vector<QString>{"AboutForm"});
+        if (!c.stayOpen)
+            continue;
+        EXPECT_EQ(form.valueText(), "CHANGED") << "the change is still in the window";
+        form.close();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(local.questions.size(), 1u) << "saved this time: nothing to ask";
+        EXPECT_EQ(readAll(dir / SettingsFile), settingsFile(2, 9, "CHANGED", true));
+        EXPECT_EQ(local.modalWindows, std::vector<QString>{"AboutForm"});
+    }
+}
+
 TEST_F(HostileTest, AFullDiskAtCloseLeavesTheOldFilesWhole) {
-    // A file size limit makes every write past it fail as a full disk
-    // does (EFBIG instead of ENOSPC), for root as for anyone.
     const std::string old = settingsFile(2, 9, "KEEP", true);
     writeFile(dir / SettingsFile, old);
     const std::string oldLanguage = "[BarCodeForm]\nexitButton=Quit\n";
@@ -335,19 +402,15 @@ TEST_F(HostileTest, AFullDiskAtCloseLeavesTheOldFilesWhole) {
     auto form = std::make_unique<TBarCodeForm>(desktop);
     form->show();
     form->setValueText("LOST");
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = before;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    form->close();
-    form.reset();  // the window writes its captions as it goes
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    FullDisk disk;
+    ASSERT_TRUE(disk.full());
+    form->close();  // the question is answered No: the window closes
+    form.reset();   // the window writes its captions as it goes
+    disk.end();
     EXPECT_EQ(readAll(languageFile), oldLanguage);
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_TRUE(desktop.errors.empty());
+    EXPECT_EQ(desktop.questions, std::vector<std::string>{SettingsNotSaved}) << "the loss is said";
     EXPECT_EQ(desktop.modalWindows, std::vector<QString>{"AboutForm"});
     EXPECT_EQ(readAll(dir / SettingsFile), old);
     std::vector<std::string> names;

@@ -20,6 +20,7 @@ struct SilentDesktop : Desktop {
     int errors = 0;
     void showMessage(const std::string&) override {}
     void showError(const std::string&) override { ++errors; }
+    bool askYesNo(const std::string&) override { return false; }
     std::optional<TFont> chooseFont(const TFont&, const FontApply&) override { return std::nullopt; }
     std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
     int execModal(QDialog&) override { return 0; }

@@ -14,7 +14,10 @@
 #include "../support/SheetCheck.h"
 #include "../support/TempDir.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -392,3 +395,46 @@ TEST_F(LabelLayoutTest, AModuleFarFromItsDotsIsLaidOutWithAWarning) {
 }
 
 }  // namespace
+
+TEST_F(LabelLayoutTest, EscapeClosesAnOpenListAndLeavesTheStrip) {
+    const auto window = openWindow(picture(bcCode128B, "ESC1"));
+    TLabelLayoutBar& bar = *window->labelLayout;
+    QComboBox* layout = bar.layout;
+    const int chosen = layout->currentIndex();
+    const struct {
+        const char* why;
+        bool openTheList;
+        int escapes;
+    } cases[] = {
+        {"Escape in the open list closes the list, the second reaches the strip", true, 2},
+        {"Escape with the strip's list focused and closed", false, 1},
+        {"Escape on the strip's button", false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QWidget* focused = layout;
+        if (std::string(c.why).find("button") != std::string::npos)
+            focused = bar.labelsButton;
+        focused->setFocus();
+        if (c.openTheList) {
+            layout->showPopup();
+            ASSERT_TRUE(layout->view()->isVisible());
+        }
+        for (int i = 0; i < c.escapes; ++i) {
+            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focused;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &release);
+            if (i == 0 && c.openTheList) {
+                EXPECT_FALSE(layout->view()->isVisible()) << "the first Escape closes the list";
+            }
+        }
+        EXPECT_TRUE(bar.isVisible()) << "the strip stays";
+        EXPECT_TRUE(layout->isVisible());
+        EXPECT_TRUE(bar.labelsButton->isVisible());
+        EXPECT_TRUE(bar.calibrationButton->isVisible());
+        EXPECT_EQ(layout->currentIndex(), chosen) << "the layout chosen stays";
+        EXPECT_TRUE(window->isVisible());
+    }
+}

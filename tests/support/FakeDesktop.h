@@ -19,6 +19,7 @@ class FakeDesktop : public Desktop {
 public:
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    std::vector<std::string> questions;
     std::vector<std::string> openedDocuments;
     std::vector<SaveFileRequest> saveRequests;
     std::vector<TFont> fontRequests;    // the initial font of each font dialog
@@ -29,6 +30,7 @@ public:
     std::vector<TFont> fontApplies;                      // Apply pressed with these, in the next font dialog
     std::deque<std::optional<std::string>> saveAnswers;  // empty: Cancel
     std::size_t saveFilter = 0;                          // the filter selected when a name is answered
+    std::deque<bool> yesNoAnswers;                       // empty: No
     bool clipboardAvailable = true;
     // Runs while a window is shown modally (for example to press its
     // buttons); the window is closed afterwards if it is still open.
@@ -37,6 +39,14 @@ public:
 
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void showError(const std::string& text) override { errors.push_back(text); }
+    bool askYesNo(const std::string& question) override {
+        questions.push_back(question);
+        if (yesNoAnswers.empty())
+            return false;
+        const bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
 
     std::optional<TFont> chooseFont(const TFont& initial, const FontApply& apply) override {
         fontRequests.push_back(initial);

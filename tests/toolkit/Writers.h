@@ -17,6 +17,11 @@
 #include "AtomicFile.h"
 #include "AtomicFileTestHook.h"
 
+namespace writers {
+// What the last write through one of these said beyond a whole replacement.
+inline WriteNotice lastNotice;
+}  // namespace writers
+
 struct Writer {
     const char* name;
     std::optional<std::string> (*call)(const std::filesystem::path& path, const std::string& bytes);
@@ -26,6 +31,7 @@ struct Writer {
     // Writes bytes to path; nullopt when done, else the reason given.
     std::optional<std::string> write(const std::filesystem::path& path, const std::string& bytes) const {
         setAnonymousFilesEnabled(!namedTemporary);
+        writers::lastNotice = {};
         std::optional<std::string> outcome = call(path, bytes);
         setAnonymousFilesEnabled(true);
         return outcome;
@@ -37,14 +43,14 @@ namespace writers {
 inline std::optional<std::string> settingsOrLanguageFile(const std::filesystem::path& path,
                                                          const std::string& bytes) {
     std::string why;
-    if (writeFileAtomically(path, bytes, &why))
+    if (writeFileAtomically(path, bytes, &why, &lastNotice))
         return std::nullopt;
     return why.empty() ? std::string("(no reason given)") : why;
 }
 
 inline std::optional<std::string> picture(const std::filesystem::path& path, const std::string& bytes) {
     try {
-        replaceFile(path.string(), bytes, Durability::Flushed);
+        lastNotice = replaceFile(path.string(), bytes, Durability::Flushed);
     } catch (const FileWriteError& e) {
         return e.reason();
     }
@@ -53,7 +59,7 @@ inline std::optional<std::string> picture(const std::filesystem::path& path, con
 
 inline std::optional<std::string> batchPicture(const std::filesystem::path& path, const std::string& bytes) {
     try {
-        replaceFile(path.string(), bytes, Durability::Unflushed);
+        lastNotice = replaceFile(path.string(), bytes, Durability::Unflushed);
     } catch (const FileWriteError& e) {
         return e.reason();
     }
@@ -71,7 +77,7 @@ inline std::optional<std::string> batchPictureInAHeldFolder(const std::filesyste
         // No folder to hold: the write itself says why.
     }
     try {
-        replaceFile(path.string(), bytes, folders);
+        lastNotice = replaceFile(path.string(), bytes, folders);
     } catch (const FileWriteError& e) {
         return e.reason();
     }

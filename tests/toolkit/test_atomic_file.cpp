@@ -93,6 +93,11 @@ TEST(AtomicFile, WritesAWritableFileInPlaceWhenItsFolderTakesNoNewFile) {
             const ino_t inode = linkInfo(dir / "ro" / "keep.cfg").st_ino;
             fs::permissions(dir / "ro", fs::perms(0555));
             EXPECT_EQ(writer.write(dir / "ro" / "keep.cfg", bytes), std::nullopt);
+            EXPECT_EQ(writers::lastNotice.kind, WriteNotice::Kind::WrittenInPlace) << "and says so";
+            EXPECT_EQ(writers::lastNotice.text,
+                      (dir / "ro" / "keep.cfg").string() +
+                          " was written over in place, as its folder takes no new file: a write stopped "
+                          "midway there would have left it damaged");
             EXPECT_TRUE(readFile(dir / "ro" / "keep.cfg") == bytes) << "the new bytes, no more, no less";
             EXPECT_EQ(linkInfo(dir / "ro" / "keep.cfg").st_ino, inode) << "the same file, written over";
             EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"keep.cfg"});
@@ -244,19 +249,35 @@ std::vector<std::string> killedInTheMiddle(const Writer& writer, const TempDir& 
 
 TEST(AtomicFile, AWriterKilledInTheMiddleLeavesNothingBehind) {
     const std::string bytes(8 << 20, 'p');  // eight pieces
+    const struct {
+        const char* why;
+        bool replacing;
+        bool secondName;  // the old file also named backup.png (a hard link)
+    } cases[] = {
+        {"a new file", false, false},
+        {"over an old file", true, false},
+        {"over an old file with a second name: whole under both names, never half new", true, true},
+    };
     for (const Writer& writer : allWriters()) {
-        for (const bool replacing : {false, true}) {
-            SCOPED_TRACE(std::string(writer.name) + (replacing ? ", over an old file" : ", a new file"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.why);
             TempDir dir;
             std::vector<std::string> before;
-            if (replacing) {
+            if (c.replacing) {
                 writeFile(dir / "out.png", "the old picture");
                 before = {"out.png"};
             }
+            if (c.secondName) {
+                fs::create_hard_link(dir / "out.png", dir / "backup.png");
+                before = {"backup.png", "out.png"};
+            }
             std::vector<std::string> whileWriting;
             const std::vector<std::string> after = killedInTheMiddle(writer, dir, bytes, &whileWriting);
-            if (replacing) {
+            if (c.replacing) {
                 EXPECT_EQ(readFile(dir / "out.png"), "the old picture");
+            }
+            if (c.secondName) {
+                EXPECT_EQ(readFile(dir / "backup.png"), "the old picture");
             }
             if (!writer.namedTemporary) {
                 // Anonymous: no name at all for the unfinished file.
@@ -269,7 +290,10 @@ TEST(AtomicFile, AWriterKilledInTheMiddleLeavesNothingBehind) {
             ASSERT_EQ(after.size(), before.size() + 1) << "the named temporary";
             EXPECT_EQ(after.front().rfind(".out.png.", 0), 0u) << after.front();
             ASSERT_EQ(writer.write(dir / "out.png", "new"), std::nullopt);
-            EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.png"});
+            std::vector<std::string> written = {"out.png"};
+            if (c.secondName)
+                written.insert(written.begin(), "backup.png");
+            EXPECT_EQ(folderEntries(dir.path()), written);
         }
     }
 }
@@ -317,6 +341,30 @@ TEST(AtomicFile, RemovesOnlyTemporariesThatAKilledWriterOfOursLeft) {
         EXPECT_TRUE(fs::is_directory(dir / (".label.png." + dead + ".1")));
         EXPECT_EQ(readFile(dir / "other.png"), "old");
     }
+}
+
+TEST(AtomicFileRun, EveryRunRemovesTheTemporariesAKilledWriterLeftInItsFolder) {
+    // A writer killed between naming its temporary and renaming it over the
+    // file leaves the whole temporary; a run of files looks for such once
+    // per folder, and every run looks again, not only the first of a
+    // process.
+    const pid_t gone = ::fork();  // a process id that is free now
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    TempDir dir;
+    writeFile(dir / "1.png", "old");
+    {
+        FolderCache firstRun;
+        ASSERT_NO_THROW(replaceFile((dir / "1.png").string(), "first", firstRun));
+        ASSERT_NO_THROW(replaceFile((dir / "2.png").string(), "first", firstRun));
+    }
+    const std::string left = ".1.png." + std::to_string(gone) + ".0";
+    writeFile(dir / left, "a whole picture its writer never renamed");
+    FolderCache secondRun;
+    ASSERT_NO_THROW(replaceFile((dir / "3.png").string(), "second", secondRun));
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"1.png", "2.png", "3.png"}));
+    EXPECT_EQ(readFile(dir / "1.png"), "first");
 }
 
 // A batch's run of files: the folder is found once and held.

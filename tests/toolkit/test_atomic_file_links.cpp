@@ -1,9 +1,10 @@
 // Symbolic and hard links on the way to a file being written.  A link that
 // another user planted in a shared folder (sticky and world-writable, such
 // as /tmp) must not make the program write some other file: the writers
-// follow a link only where the kernel's protected_symlinks rule would, and
-// never write a file of another user's that has a second name there (the
-// protected_hardlinks rule), whatever the system's own settings are.
+// follow a link only where the kernel's protected_symlinks rule would, never
+// write a file of another user's that has a second name there (the
+// protected_hardlinks rule), nor one there that is neither the caller's nor
+// the folder owner's (protected_regular), whatever the system's settings.
 // Planting a link as another user needs root; the tests that do so say so.
 
 #include <gtest/gtest.h>
@@ -115,48 +116,75 @@ TEST(AtomicFileLinks, FollowsALinkOnlyWhereTheKernelsRuleWould) {
     }
 }
 
-TEST(AtomicFileLinks, NeverWritesAnotherUsersFileThatHasASecondNameInASharedFolder) {
+TEST(AtomicFileLinks, WritesAnotherUsersFileInASharedFolderOnlyWhereTheKernelsRulesWould) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "making a file as another user needs root; run the tests as root to check this rule";
+    enum class Outcome { Replaced, RefusedSecondName, RefusedPlanted };
     struct Case {
         const char* why;
         mode_t folderMode;
+        uid_t folderOwner;
         bool byNobody;  // who made the file and its second name
         bool secondName;
-        bool written;
+        Outcome outcome;
     } cases[] = {
-        {"another user's file with a second name in a sticky world-writable folder", 01777, true, true,
-         false},
-        {"another user's file with one name is replaced", 01777, true, false, true},
-        {"the caller's own file with a second name", 01777, false, true, true},
-        {"another user's file with a second name in a folder that is not sticky", 0777, true, true, true},
+        {"another user's file with a second name in a sticky world-writable folder (protected_hardlinks)",
+         01777, 0, true, true, Outcome::RefusedSecondName},
+        {"another user's file planted in a sticky world-writable folder (protected_regular): its owner "
+         "could change what was written",
+         01777, 0, true, false, Outcome::RefusedPlanted},
+        {"the folder's owner's file in their own sticky world-writable folder", 01777, NobodyId, true, false,
+         Outcome::Replaced},
+        {"sticky, but only its owner and group may write there", 01775, 0, true, false, Outcome::Replaced},
+        {"the caller's own file with a second name: replaced under the name written", 01777, 0, false, true,
+         Outcome::Replaced},
+        {"another user's file with a second name in a folder that is not sticky", 0777, 0, true, true,
+         Outcome::Replaced},
     };
     for (const Writer& writer : allWriters()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(writer.name) + ": " + c.why);
             TempDir base;
             openToAll(base.path());
-            makeFolder(base / "shr", c.folderMode, 0, 0);
+            makeFolder(base / "shr", c.folderMode, c.folderOwner, NogroupId);
             const fs::path file = base / "shr" / "00001.png";
             const fs::path other = base / "shr" / "other.png";
             ASSERT_TRUE(asUser(c.byNobody, [&] {
                 writeFile(file, OldBytes);
+                ::chmod(file.c_str(), 0666);
                 return fs::exists(file) && (!c.secondName || ::link(file.c_str(), other.c_str()) == 0);
             }));
             const uid_t owner = linkInfo(file).st_uid;
+            const std::vector<std::string> before = folderEntries(base / "shr");
 
             const std::optional<std::string> refusal = writer.write(file, NewBytes);
-            if (c.written) {
+            switch (c.outcome) {
+            case Outcome::Replaced:
                 EXPECT_EQ(refusal, std::nullopt);
                 EXPECT_EQ(readFile(file), NewBytes);
                 EXPECT_EQ(linkInfo(file).st_uid, owner) << "the file stays its owner's";
-            } else {
+                if (c.secondName) {
+                    EXPECT_EQ(readFile(other), OldBytes) << "the other name keeps the old file whole";
+                }
+                break;
+            case Outcome::RefusedSecondName:
                 EXPECT_EQ(refusal, "refusing to write through the hard link " + file.string() +
                                        " owned by another user");
-                EXPECT_EQ(readFile(file), OldBytes);
-                EXPECT_EQ(readFile(other), OldBytes);
-                EXPECT_EQ(folderEntries(base / "shr"), (std::vector<std::string>{"00001.png", "other.png"}));
+                break;
+            case Outcome::RefusedPlanted:
+                EXPECT_EQ(refusal,
+                          "refusing to write over " + file.string() +
+                              ", a file another user made in a shared folder (sticky, writable by all)");
+                break;
             }
+            if (c.outcome != Outcome::Replaced) {
+                EXPECT_EQ(readFile(file), OldBytes);
+                EXPECT_EQ(linkInfo(file).st_uid, owner);
+                if (c.secondName) {
+                    EXPECT_EQ(readFile(other), OldBytes);
+                }
+            }
+            EXPECT_EQ(folderEntries(base / "shr"), before) << "nothing else left in the folder";
         }
     }
 }
@@ -196,10 +224,12 @@ TEST(AtomicFileLinks, TheCallersOwnLinksAreWrittenThrough) {
     }
 }
 
-TEST(AtomicFileLinks, AFileWithSeveralNamesKeepsThemAll) {
-    // As a link's target is written and the link stays, a file with a
-    // second name (a hard link) is written where it is: both names give
-    // the new bytes, and the file keeps its owner, group and mode.
+TEST(AtomicFileLinks, AFileWithSeveralNamesIsReplacedUnderTheNameWrittenAndSaysSo) {
+    // Written over where it is, a file with a second name (a hard link)
+    // would be half old and half new under both names if the writer were
+    // stopped midway; replaced, only the name written gets the new bytes,
+    // the other keeps the old file whole, and the writer says so.  The new
+    // file keeps the old one's owner, group and mode.
     for (const Writer& writer : allWriters()) {
         SCOPED_TRACE(writer.name);
         TempDir base;
@@ -209,15 +239,22 @@ TEST(AtomicFileLinks, AFileWithSeveralNamesKeepsThemAll) {
         struct stat before {};
         ASSERT_EQ(::stat((base / "first.cfg").c_str(), &before), 0);
 
-        ASSERT_EQ(writer.write(base / "second.cfg", NewBytes), std::nullopt);
-        EXPECT_EQ(readFile(base / "first.cfg"), NewBytes);
-        EXPECT_EQ(readFile(base / "second.cfg"), NewBytes);
+        const fs::path written = base / "second.cfg";
+        ASSERT_EQ(writer.write(written, NewBytes), std::nullopt);
+        EXPECT_EQ(readFile(base / "first.cfg"), OldBytes);
+        EXPECT_EQ(readFile(written), NewBytes);
+        EXPECT_EQ(writers::lastNotice.kind, WriteNotice::Kind::OtherNamesKeepOldBytes);
+        EXPECT_EQ(writers::lastNotice.text,
+                  written.string() + " had other names (hard links): they keep the old bytes, only " +
+                      written.string() + " has the new ones");
         struct stat after {};
-        ASSERT_EQ(::stat((base / "first.cfg").c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_nlink, 2u);
+        ASSERT_EQ(::stat(written.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "a new file under the name written";
+        EXPECT_EQ(after.st_nlink, 1u);
+        EXPECT_EQ(linkInfo(base / "first.cfg").st_nlink, 1u);
         EXPECT_EQ(after.st_mode & 07777, 0640u);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(folderEntries(base.path()), (std::vector<std::string>{"first.cfg", "second.cfg"}));
     }
 }

@@ -1,0 +1,51 @@
+// Arbitrary input to the 2D and GS1 encoders: the first byte picks the
+// symbology, the next two an error-correction level and a size (or none),
+// the rest is the value.  A refusal has a message; a symbol is a full grid
+// of the size it says, carries the value's bytes (for GS1, what a scanner
+// sends for the parsed elements) and shows the value as typed.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "FuzzInput.h"
+#include "Gs1.h"
+#include "MatrixSymbol.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Reader input(data, size);
+    const auto symbology = static_cast<MatrixSymbology>(input.take<std::uint8_t>() % MatrixSymbologyCount);
+    const std::uint8_t level = input.take<std::uint8_t>();
+    const std::uint8_t sized = input.take<std::uint8_t>();
+    // Longer values only repeat the encoders' slowest paths.
+    const std::string value(input.bytes(1200));
+    MatrixOptions options;
+    const auto levels = errorCorrectionLevels(symbology).size();
+    const auto sizes = symbolSizes(symbology).size();
+    if (level & 0x80)
+        options.errorCorrection = levels ? int(level % levels) : int(level & 0x7f);
+    if (sized & 0x80)
+        options.size = sizes ? int(sized % sizes) : int(sized & 0x7f);
+    MatrixSymbol symbol;
+    try {
+        symbol = encodeMatrix(symbology, value, options);
+    } catch (const EBarcodeError& e) {
+        check(std::string_view(e.what()).size() > 0);
+        return 0;
+    }
+    check(symbol.symbology == symbology);
+    check(symbol.width > 0 && symbol.rows > 0);
+    check(symbol.modules.size() == std::size_t(symbol.width) * std::size_t(symbol.rows));
+    check(symbol.rowHeights.size() == std::size_t(symbol.rows));
+    if (matrixInfo(symbology).gs1) {
+        const std::vector<Gs1Element> elements = parseGs1(value);
+        check(symbol.carried == gs1Transmitted(elements));
+        check(symbol.humanReadable == gs1HumanReadable(elements));
+    } else {
+        check(symbol.carried == value);
+        check(symbol.humanReadable == value);
+    }
+    if (options.size)
+        check(symbol.size == *options.size);
+    return 0;
+}
