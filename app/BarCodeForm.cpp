@@ -32,7 +32,7 @@ constexpr const char* Line2CutText = "Line two is cut off at the picture's right
 // the file's name, then the reason.
 constexpr const char* SettingsNotSavedKey = "SettingsNotSavedQuestion";
 constexpr const char* SettingsNotSavedText =
-    "The settings could not be saved to %s: %s.\n\nThe changes since the program started will be lost "
+    "The settings could not be saved to %s: %s.  The changes since the program started will be lost "
     "if it closes now.  Stay open (to make room, say, and close again)?";
 
 // `text` with each %s, in turn, replaced by the next of `parts`.

@@ -222,10 +222,18 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
             scanTexts +
             "Line1CutOff=Line one is cut off at the picture's right edge.\n"
             "Line2CutOff=Line two is cut off at the picture's right edge.\n" +
+            "SettingsNotSavedQuestion=The settings could not be saved to %s: %s.  The changes since the "
+            "program started will be lost if it closes now.  Stay open (to make room, say, and close "
+            "again)?\n"
             "SaveEndingMessage=Nothing was saved to %s: Save writes a file whose name ends in .bmp (a "
             "bitmap) or .jpg (a JPEG picture).\n"
             "HelpMissingMessage=The help page HalvexRarovuvUvizo.htm is neither in the current folder nor in "
-            "%s.\n");
+            "%s.\n"
+            "SavedInPlaceMessage=%s was saved over the old file where it is, as its folder takes no new file "
+            "or its owner had to be kept: a save stopped midway there would have left it damaged.\n"
+            "OtherNamesKeptMessage=%s had other names (hard links): they keep the old picture; only %s has "
+            "the "
+            "new one.\n");
 }
 
 TEST_F(FormTest, SpinnerStepsTheHeightWithinOneToHundred) {

@@ -354,7 +354,7 @@ private:
 };
 
 const std::string SettingsNotSaved =
-    "The settings could not be saved to HalvexBarcode.cfg: File too large.\n\nThe changes since the program "
+    "The settings could not be saved to HalvexBarcode.cfg: File too large.  The changes since the program "
     "started will be lost if it closes now.  Stay open (to make room, say, and close again)?";
 
 TEST_F(HostileTest, AFailedSettingsSaveAtCloseIsSaidAndTheWindowMayStayOpen) {
