@@ -88,6 +88,24 @@ TEST(FileSafety, RenderWritesAFileTheUserMayWriteInAFolderTheUserMayNot) {
     EXPECT_EQ(names, std::vector<std::string>{"out.png"}) << "nothing else left in the folder";
 }
 
+// A file with a second name (a hard link) is replaced whole under the name
+// written; the other name keeps the old bytes, and the tool says so.
+TEST(FileSafety, AFileWithAnotherNameIsReplacedUnderTheNameWrittenAndSaysSo) {
+    TempFolder dir;
+    ASSERT_EQ(cli({"render", "-t", "Code128B", "-v", "OLD", "-o", dir / "o.png"}).exitCode, 0);
+    fs::create_hard_link(dir / "o.png", dir / "backup.png");
+    const std::string old = slurp(dir / "o.png");
+    const Outcome run = cli({"render", "-t", "Code128B", "-v", "NEW", "-o", dir / "o.png"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(
+        run.err.find("note: " + dir / "o.png" + " had other names (hard links): they keep the old bytes"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(slurp(dir / "backup.png"), old);
+    EXPECT_NE(slurp(dir / "o.png"), old);
+    EXPECT_EQ(fs::hard_link_count(dir / "o.png"), 1u);
+}
+
 TEST(FileSafety, NamesThatAreNoRegularFileAreRefusedSayingWhatTheyAre) {
     TempFolder dir;
     ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0644), 0);  // no reader: opening it to write would block
