@@ -323,8 +323,20 @@ ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer) 
     return composeExact(plan.inputs, measurer);
 }
 
-std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer,
+namespace {
+
+// A vector file's pixel is only a length: its bars are --height-mm long on
+// paper at every resolution, 96 included.
+PicturePlan planFor(PicturePlan plan, OutputFormat format) {
+    plan.inputs.paperBars = format == OutputFormat::Svg || format == OutputFormat::Pdf;
+    return plan;
+}
+
+}  // namespace
+
+std::string encodePicture(const PicturePlan& given, OutputFormat format, FontMeasurer* measurer,
                           const BeforePainting& beforePainting) {
+    const PicturePlan plan = planFor(given, format);
     FontMeasurer own;
     FontMeasurer& fonts = measurer ? *measurer : own;
     const ComposedPicture composed = composeChecked(plan, fonts);
@@ -357,8 +369,9 @@ std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeas
     }
 }
 
-ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path,
+ScanResult verifyPicture(const PicturePlan& given, OutputFormat format, const std::string& path,
                          FontMeasurer* measurer) {
+    const PicturePlan plan = planFor(given, format);
     FontMeasurer own;
     FontMeasurer& fonts = measurer ? *measurer : own;
     const ComposedPicture composed = composeChecked(plan, fonts);

@@ -89,7 +89,7 @@ bool madeForResolution(const PictureInputs& inputs) {
 
 // Whether the bars keep the main window's 2.83 pixels a millimetre.
 bool windowBars(const PictureInputs& inputs) {
-    return inputs.dpi == 0 || inputs.dpi == ScreenPixelsPerInch;
+    return inputs.dpi == 0 || (inputs.dpi == ScreenPixelsPerInch && !inputs.paperBars);
 }
 
 // Hb, refused when no picture could hold it; the angle and the resolution

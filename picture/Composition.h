@@ -60,6 +60,10 @@ struct PictureInputs {
     // The resolution the picture is made for, in pixels per inch, or 0 for
     // the main window's own picture (see composePicture).
     int dpi = 0;
+    // Bars heightMM long on paper at 96 too, where a raster picture keeps
+    // the window's 2.83 pixels a millimetre: vector files, whose pixel is
+    // only a length.
+    bool paperBars = false;
 };
 
 // The largest picture composed: each side at most kMaxPictureSide pixels and

@@ -59,6 +59,7 @@ LabelPicture labelPictureFor(const PictureInputs& design, const LabelPictureOpti
     // Composed in dots: the bars heightMM long, the text laid out in the
     // rows its fonts take at this resolution.
     inputs.dpi = picture.dpi;
+    inputs.paperBars = true;  // labels are paper, at a 96-dot printer too
     inputs.valueFont = scaledFont(design.valueFont, factor);
     inputs.line1Font = scaledFont(design.line1Font, factor);
     inputs.line2Font = scaledFont(design.line2Font, factor);

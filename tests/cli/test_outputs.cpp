@@ -226,8 +226,8 @@ int darkRowsDown(const QImage& image, int x) {
 
 // --height-mm is the bars' height on paper in every format: measured in
 // each file as a reader sees it, within half a dot of the resolution.  At
-// 96, the screen's, the bars keep the main window's 2.83 pixels a
-// millimetre.
+// 96, the screen's, a raster picture keeps the main window's 2.83 pixels
+// a millimetre; a vector file's bars are true to --height-mm there too.
 TEST(RenderOutputs, BarsAreAsHighOnPaperAsTheHeightAsks) {
     struct Case {
         const char* file;
@@ -241,6 +241,8 @@ TEST(RenderOutputs, BarsAreAsHighOnPaperAsTheHeightAsks) {
         {"c.pdf", 600, 13, "13 mm at 600 dpi: 307 rows"},
         {"c.svg", 203, 25, "25 mm at a thermal printer's 203 dpi: 200 rows"},
         {"c.png", 1200, 7, "7 mm at 1200 dpi: 331 rows"},
+        {"d.pdf", 96, 20, "a PDF at the default 96: 76 rows, where the PNG keeps the window's 56"},
+        {"d.svg", 96, 20, "an SVG at the default 96"},
     };
     TempFolder dir;
     for (const Case& c : cases) {
@@ -294,10 +296,11 @@ TEST(RenderOutputs, BarsAreAsHighOnPaperAsTheHeightAsks) {
 }
 
 // A PDF's page is exactly its picture: 1/dpi inch a pixel, not rounded to
-// whole points.
+// whole points.  (At 96 the PNG keeps the window's bar height and the PDF
+// does not: see BarsAreAsHighOnPaperAsTheHeightAsks.)
 TEST(RenderOutputs, APdfPageIsExactlyItsPicture) {
     TempFolder dir;
-    for (const int dpi : {96, 300, 254}) {
+    for (const int dpi : {203, 300, 254}) {
         SCOPED_TRACE(dpi);
         const std::vector<std::string> common = {
             "render", "-t", "Code128B", "-v", "ABC-123", "--x-dim", "0.33", "--dpi", std::to_string(dpi)};
