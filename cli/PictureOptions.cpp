@@ -131,8 +131,9 @@ void addSymbolOptions(CLI::App& command, PictureOptions& o) {
         ->type_name("NAME");
     command
         .add_option("--height-mm", o.heightMM,
-                    "Bar height in millimetres, on paper at --dpi (at 96, 2.83 pixels each as in the main "
-                    "window); a 2D symbol's height unless --modul or --x-dim sets its module")
+                    "Bar height in millimetres, on paper at --dpi (a PNG, BMP or JPEG at 96 takes 2.83 "
+                    "pixels each, as the main window); a 2D symbol's height unless --modul or --x-dim sets "
+                    "its module")
         ->type_name("MM")
         ->capture_default_str();
     CLI::Option* noText =
