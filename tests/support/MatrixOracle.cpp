@@ -1,3 +1,7 @@
+// Result::text() and ecLevel() as UTF-8, as the scan check takes them: the
+// two forms share their names, and one program must have only one of them.
+#define ZX_USE_UTF8 1
+
 #include "MatrixOracle.h"
 
 #include <spawn.h>
@@ -67,30 +71,12 @@ std::optional<MatrixRead> readMatrix(const GrayImage& image, ZXing::BarcodeForma
     const std::string bytes(byteArray.begin(), byteArray.end());
     std::string text;
     if (result.hasECI()) {
-        // Read from the transmitted form (ISO/IEC 15424: a backslash and six
-        // digits name the ECI, a data backslash is doubled), not from the library's
-        // wide text(), which misbehaves under AddressSanitizer in this
-        // version.  Our symbols carry one ECI, UTF-8's (26), at the start.
-        const ZXing::ByteArray withEci = result.bytesECI();
-        const std::string transmitted(withEci.begin(), withEci.end());
-        // It begins with the symbology identifier ("]Q2": three characters,
-        // its modifier telling of the ECI), then the ECI.
-        const std::string utf8Eci = "\\000026";
-        if (transmitted.size() < 3 + utf8Eci.size() || transmitted[0] != ']' ||
-            transmitted.compare(3, utf8Eci.size(), utf8Eci) != 0)
-            return std::nullopt;
-        for (std::size_t i = 3 + utf8Eci.size(); i < transmitted.size(); ++i) {
-            text += transmitted[i];
-            if (transmitted[i] == '\\' && i + 1 < transmitted.size() && transmitted[i + 1] == '\\')
-                ++i;
-        }
+        text = result.text();  // the content as its ECI says, in UTF-8
     } else {
         for (char c : bytes)
             appendUtf8(text, static_cast<unsigned char>(c));
     }
-    std::string level;
-    for (wchar_t c : result.ecLevel())
-        level += static_cast<char>(c);
+    const std::string level = result.ecLevel();
     return MatrixRead{text, bytes, result.hasECI(), result.symbologyIdentifier(), level};
 }
 
