@@ -190,10 +190,12 @@ TEST(Sheet, AListOfTwentyFiveValuesFillsTwoL7160Sheets) {
 }
 
 // A CSV file as batch reads it: the column by its header name in any case,
-// quoted fields, and each label's own text line from the column line1.
+// quoted fields, and each label's own text line from the column line1,
+// UTF-8 and printed as typed.
 TEST(Sheet, ACsvFileGivesEachLabelItsValueAndItsTextLine) {
     TempFolder dir;
-    writeFile(dir / "stock.csv", "\xEF\xBB\xBFline1,SKU\r\nBolts,A-1\r\n\r\n\"Nuts, M4\",\"A-\"\"2\"\r\n");
+    writeFile(dir / "stock.csv",
+              "\xEF\xBB\xBFline1,SKU\r\nMüsli €2,A-1\r\n\r\n\"Склад №4, 点茗\",\"A-\"\"2\"\r\n");
     const Outcome run = cli({"sheet", "-t", "Code128B", "-i", dir / "stock.csv", "-c", "sku", "--template",
                              "5163", "--no-text", "-o", dir / "stock.pdf"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -202,7 +204,7 @@ TEST(Sheet, ACsvFileGivesEachLabelItsValueAndItsTextLine) {
     std::vector<std::string> texts;
     for (const auto& word : words)
         texts.push_back(word.text.toStdString());
-    EXPECT_EQ(texts, (std::vector<std::string>{"Bolts", "Nuts,", "M4"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Müsli", "€2", "Склад", "№4,", "点茗"}));
     const char* values[] = {"A-1", "A-\"2"};
     for (int position = 0; position < 2; ++position) {
         const QImage area =
