@@ -37,14 +37,7 @@ std::string shownCharacter(char byte) {
         static constexpr char hex[] = "0123456789ABCDEF";
         return std::string("U+00") + hex[code >> 4] + hex[code & 0xF];
     }
-    std::string utf8 = "'";
-    if (code < 0x80) {
-        utf8 += byte;
-    } else {
-        utf8 += static_cast<char>(0xC0 | (code >> 6));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return utf8 + "'";
+    return "'" + latin1ToUtf8(std::string_view(&byte, 1)) + "'";
 }
 
 // What would take a character that `symbology` leaves out or draws as a space.
