@@ -159,6 +159,17 @@ TEST(ExactSymbols, SheetCompletesAndRefusesAsRenderDoes) {
     EXPECT_EQ(wrong.err, "halvex-barcode sheet: label 2 (4006381333932): the check digit of 4006381333932 "
                          "should be 1\n");
     EXPECT_FALSE(fs::exists(refused));
+
+    // A label written that no reader takes: --verify says which, exit 3.
+    const std::string shortList = folder / "short.txt";
+    std::ofstream(shortList) << "123456\n1234\n";
+    const std::string shortRun = folder / "short.pdf";
+    const Outcome unread = cli({"sheet", "-t", "2_5_interleaved", "-i", shortList, "--template", "L7160",
+                                "--verify", "-o", shortRun});
+    EXPECT_EQ(unread.exitCode, 3) << unread.err;
+    EXPECT_NE(unread.err.find("halvex-barcode sheet: label 2 (1234): Does not scan"), std::string::npos)
+        << unread.err;
+    EXPECT_TRUE(fs::exists(shortRun));
 }
 
 }  // namespace
