@@ -331,7 +331,8 @@ std::vector<std::string> gs1SeparatedAis(const std::vector<Gs1Element>& elements
 
 std::string gs1Message(std::string_view zintError, const std::vector<Gs1Element>&) {
     // libzint numbers its GS1 messages from 250 to 269.  checkGs1 has taken
-    // the data by then, so libzint refuses what its own older table lacks.
+    // the data by then and libzint encodes without its own table's checks,
+    // so such a message is rare: it is passed on as libzint words it.
     constexpr std::string_view prefix = "Error ";
     if (zintError.substr(0, prefix.size()) != prefix)
         return {};
