@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             form->fromPage->setText(textOf(in));
             const QString typed = form->fromPage->text();
             pressEnterInFrom(*form);
-            const auto number = strToInt(typed.toLatin1().toStdString());
+            const auto number = strToInt(typed.toUtf8().toStdString());
             if (number && *number >= 1 && *number <= pages) {
                 check(preview.GetCurrentPageNum() == *number);
                 check(form->statusPanelText(1) == QStringLiteral("Page: ") + QString::number(*number));
@@ -136,13 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             printed = true;
             desktop.saveAnswers.push_back(pdf.toStdString());
             form->printButtonClick();
-            const auto from = strToInt(form->fromPage->text().toLatin1().toStdString());
-            const auto to = strToInt(form->toPage->text().toLatin1().toStdString());
+            const auto from = strToInt(form->fromPage->text().toUtf8().toStdString());
+            const auto to = strToInt(form->toPage->text().toUtf8().toStdString());
             if (!from || !to) {
                 // The To box is read first; its complaint names its text.
                 check(desktop.errors.size() == errorsBefore + 1);
                 const QString bad = !to ? form->toPage->text() : form->fromPage->text();
-                check(desktop.errors.back() == invalidIntegerMessage(bad.toLatin1().toStdString()));
+                check(desktop.errors.back() == invalidIntegerMessage(bad.toUtf8().toStdString()));
                 check(!QFile::exists(pdf));
                 break;
             }
