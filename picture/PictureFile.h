@@ -3,7 +3,7 @@
 //
 // A file is never left half-written: the bytes go to a temporary file in
 // the target's folder, which is renamed over the target only when complete
-// (toolkit/AtomicFile.h).  The resolution recorded in a file is the image's
+// (files/AtomicFile.h).  The resolution recorded in a file is the image's
 // own (QImage dots per metre), so a picture made for 300 dpi says so to the
 // program that opens it.
 
