@@ -4,6 +4,7 @@
 
 #include "Composition.h"
 #include "Desktop.h"
+#include "RasterView.h"
 #include "Rendering.h"
 
 namespace {
@@ -29,7 +30,8 @@ QImage productLogo() {
     inputs.heightMM = 18;
     QImage logo;
     try {
-        logo = renderImage(composePicture(inputs).drawing).convertToFormat(QImage::Format_ARGB32);
+        logo = imageView(std::make_shared<const RasterImage>(renderImage(composePicture(inputs).drawing)))
+                   .convertToFormat(QImage::Format_ARGB32);
     } catch (const std::exception&) {
         return {};
     }

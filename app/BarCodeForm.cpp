@@ -50,14 +50,12 @@ std::string filledIn(std::string text, std::initializer_list<std::string> parts)
 
 // Heights the preview accepts: the spinner's least, and the tallest bars a
 // picture can hold (more than the spinner reaches, for a typed height).
-constexpr int MinHeightMM = 1;
-constexpr int MaxHeightMM = static_cast<int>(kMaxPictureSide / kPixelsPerMillimetre);
 
 // The refusal names the one bound the height passed.
 std::string heightRangeMessage(int heightMM) {
-    if (heightMM < MinHeightMM)
-        return "The 'Barcode Height' must be at least " + std::to_string(MinHeightMM) + " millimetre.";
-    return "The 'Barcode Height' must be at most " + std::to_string(MaxHeightMM) +
+    if (heightMM < kMinHeightMM)
+        return "The 'Barcode Height' must be at least " + std::to_string(kMinHeightMM) + " millimetre.";
+    return "The 'Barcode Height' must be at most " + std::to_string(kMaxWindowHeightMM) +
            " millimetres, the tallest bars a picture can hold.";
 }
 
@@ -150,7 +148,7 @@ std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
     // picture can hold (or none at all): refuse it before anything changes.
     // After a height that is no number, whose message was just shown, the
     // kept height is not the user's fault a second time.
-    if (record.HeightMM < MinHeightMM || record.HeightMM > MaxHeightMM) {
+    if (record.HeightMM < kMinHeightMM || record.HeightMM > kMaxWindowHeightMM) {
         if (heightRead)
             m_desktop.showMessage(heightRangeMessage(record.HeightMM));
         height->setFocus();
@@ -207,14 +205,14 @@ std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
 // `barcode`, and tells on the line under the picture whether, and as what,
 // the symbol scans.
 void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPicture& composed) {
-    QImage picture = renderImage(composed.drawing);
+    m_picture = std::make_shared<const RasterImage>(renderImage(composed.drawing));
     m_drawing = composed.drawing;
     barcode.SetText(composed.encoding.text);
-    image->resize(picture.size());
-    image->SetPicture(std::move(picture));
+    image->resize(m_picture->width, m_picture->height);
+    image->SetPicture(imageView(m_picture));
     m_pictureInputs = inputs;
 
-    m_scanCheck = checkScan(image->Picture(), scanSubjectOf(inputs, composed));
+    m_scanCheck = checkScan(*m_picture, scanSubjectOf(inputs, composed));
     std::string said = describeScan(m_scanCheck, [this](std::string_view key) { return FormText(key); });
     if (composed.layout.line1Cut)
         said.append(" ").append(FormText(Line1CutKey));

@@ -13,6 +13,7 @@
 
 #include <QStyle>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Barcode.h"
 #include "Composition.h"
 #include "Desktop.h"
+#include "RasterView.h"
 #include "ScanCheck.h"
 #include "Settings.h"
 #include "TLForm.h"
@@ -52,7 +54,10 @@ public:
     bool CheckNumericValue();
 
     // The last picture composed by a successful preview; null before one.
-    const QImage& Picture() const { return image->Picture(); }
+    // The picture shown, as a QImage over its pixels (null before the
+    // first), and the pixels themselves, which the window keeps.
+    QImage Picture() const { return imageView(m_picture); }
+    const RasterImage* PicturePixels() const { return m_picture.get(); }
     // The inputs that composed it, for printing it as shapes; none before.
     const std::optional<PictureInputs>& PictureInputsUsed() const { return m_pictureInputs; }
     // The same picture as its drawing (empty before one).
@@ -171,6 +176,7 @@ private:
     Symbology m_symbology = bcCodeEAN13;
     // The last successful preview's drawing, which printing replays as shapes.
     DisplayList m_drawing;
+    std::shared_ptr<const RasterImage> m_picture;
     // Buttons whose icons are still to be loaded.
     std::vector<std::pair<QPushButton*, ButtonIcon>> m_pendingIcons;
     bool m_iconsRequested = false;

@@ -9,13 +9,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "AsciiCase.h"
-#include "BmpWriter.h"
+#include "AtomicFile.h"
 #include "HelpPage.h"
-#include "JpegWriter.h"
+#include "PictureOutput.h"
 #include "PrintPreviewForm.h"
 
 namespace {
@@ -43,21 +44,19 @@ constexpr const char* OtherNamesKeptKey = "OtherNamesKeptMessage";
 constexpr const char* OtherNamesKeptMessage =
     "%s had other names (hard links): they keep the old picture; only %s has the new one.";
 
-constexpr int JpegQuality = 90;
 // Where the picture's top-left corner goes on the printed page.
 constexpr double PrintLeftMM = 100.0;
 constexpr double PrintTopMM = 100.0;
 
-enum class FileKind { Bitmap, Jpeg, None };
-
 // The format is decided by the last four characters of the name alone,
-// in any case, whichever filter the dialog had selected.
-FileKind fileKindOf(const std::string& name) {
+// in any case, whichever filter the dialog had selected: a Windows bitmap
+// (24 bits a pixel, as the window has always saved it) or a JPEG.
+std::optional<OutputFormat> savedFormatOf(const std::string& name) {
     if (endsWithIgnoringAsciiCase(name, ".BMP"))
-        return FileKind::Bitmap;
+        return OutputFormat::Bmp;
     if (endsWithIgnoringAsciiCase(name, ".JPG"))
-        return FileKind::Jpeg;
-    return FileKind::None;
+        return OutputFormat::Jpeg;
+    return std::nullopt;
 }
 
 // The extension of the filter at `index` in "Name (*.ext)|*.ext|...",
@@ -146,13 +145,13 @@ void TBarCodeForm::saveButtonClick() {
     const std::string name = completedName(chosen->path, SaveDialog1.filter, chosen->filterIndex);
     try {
         WriteNotice notice;
-        switch (fileKindOf(name)) {
-        case FileKind::Bitmap: notice = writeBmp(Picture(), name); break;
-        case FileKind::Jpeg: notice = writeJpeg(Picture(), name, JpegQuality); break;
-        case FileKind::None:
+        if (const std::optional<OutputFormat> format = savedFormatOf(name)) {
+            OutputOptions options;
+            options.bmpDepth = BmpDepth::TrueColour;
+            notice = replaceFile(name, encodeRaster(*m_picture, *format, options));
+        } else {
             // Writing nothing silently would pass for a saved label.
             m_desktop.showMessage(withName(FormText(SaveEndingKey), name));
-            break;
         }
         switch (notice.kind) {
         case WriteNotice::Kind::None: break;

@@ -64,6 +64,15 @@ std::size_t invalidUtf8At(std::string_view text) {
     return checker.atBoundary() ? std::string_view::npos : characterStart;
 }
 
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    for (std::size_t at = invalidUtf8At(text); at != std::string_view::npos; at = invalidUtf8At(text)) {
+        out.append(text.substr(0, at)).append("\xEF\xBF\xBD");
+        text.remove_prefix(at + 1);
+    }
+    return out.append(text);
+}
+
 std::string latin1ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

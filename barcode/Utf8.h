@@ -34,6 +34,10 @@ inline bool isValidUtf8(std::string_view text) {
     return invalidUtf8At(text) == std::string_view::npos;
 }
 
+// The text with each byte that is not part of a well-formed character
+// replaced by U+FFFD, the replacement character, as it is shown.
+std::string validUtf8(std::string_view text);
+
 // Each byte as the Latin-1 character of its value, in UTF-8.
 std::string latin1ToUtf8(std::string_view bytes);
 

@@ -3,11 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QGuiApplication>
-#include <QImageWriter>
 
 #include "Composition.h"
+#include "PictureOutput.h"
+#include "PngWriter.h"
 #include "Rendering.h"
 
 namespace {
@@ -15,8 +14,8 @@ namespace {
 void BM_ComposeDefaultPicture(benchmark::State& state) {
     const PictureInputs inputs;  // Code 128B "12345678", 20 mm, value shown
     for (auto _ : state) {
-        QImage picture = renderImage(composePicture(inputs).drawing);
-        benchmark::DoNotOptimize(picture.constBits());
+        RasterImage picture = renderImage(composePicture(inputs).drawing);
+        benchmark::DoNotOptimize(picture.pixels.data());
     }
 }
 BENCHMARK(BM_ComposeDefaultPicture);
@@ -26,8 +25,8 @@ void BM_ComposeWithTwoLines(benchmark::State& state) {
     inputs.line1 = "Halvex Barcode";
     inputs.line2 = "Second line";
     for (auto _ : state) {
-        QImage picture = renderImage(composePicture(inputs).drawing);
-        benchmark::DoNotOptimize(picture.constBits());
+        RasterImage picture = renderImage(composePicture(inputs).drawing);
+        benchmark::DoNotOptimize(picture.pixels.data());
     }
 }
 BENCHMARK(BM_ComposeWithTwoLines);
@@ -36,8 +35,8 @@ void BM_ComposeRotated33(benchmark::State& state) {
     PictureInputs inputs;
     inputs.angle = 33;
     for (auto _ : state) {
-        QImage picture = renderImage(composePicture(inputs).drawing);
-        benchmark::DoNotOptimize(picture.constBits());
+        RasterImage picture = renderImage(composePicture(inputs).drawing);
+        benchmark::DoNotOptimize(picture.pixels.data());
     }
 }
 BENCHMARK(BM_ComposeRotated33);
@@ -45,13 +44,9 @@ BENCHMARK(BM_ComposeRotated33);
 void BM_ComposeAndWritePng(benchmark::State& state) {
     const PictureInputs inputs;
     for (auto _ : state) {
-        const QImage picture = renderImage(composePicture(inputs).drawing);
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(picture))
-            state.SkipWithError("PNG writer failed");
-        benchmark::DoNotOptimize(buffer.data().size());
+        const RasterImage picture = renderImage(composePicture(inputs).drawing);
+        const std::string png = encodePng(picture, kPngCompression);
+        benchmark::DoNotOptimize(png.size());
     }
 }
 BENCHMARK(BM_ComposeAndWritePng);
@@ -59,9 +54,6 @@ BENCHMARK(BM_ComposeAndWritePng);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "Composition.h"
 #include "Rendering.h"
@@ -21,7 +20,7 @@ ScanSubject subjectOf(const PictureInputs& inputs, const ComposedPicture& compos
 
 void checkPicture(benchmark::State& state, PictureInputs inputs) {
     const ComposedPicture composed = composePicture(inputs);
-    const QImage picture = renderImage(composed.drawing);
+    const RasterImage picture = renderImage(composed.drawing);
     const ScanSubject subject = subjectOf(inputs, composed);
     if (checkScan(picture, subject).outcome != ScanOutcome::Scans)
         state.SkipWithError("the picture does not scan");
@@ -60,7 +59,7 @@ void BM_ScanCheckNothingReads(benchmark::State& state) {
     inputs.symbology = bcCodeEAN13;
     inputs.value = "4006381333932";  // wrong check digit
     const ComposedPicture composed = composePicture(inputs);
-    const QImage picture = renderImage(composed.drawing);
+    const RasterImage picture = renderImage(composed.drawing);
     const ScanSubject subject = subjectOf(inputs, composed);
     for (auto _ : state) {
         ScanResult result = checkScan(picture, subject);
@@ -72,9 +71,6 @@ BENCHMARK(BM_ScanCheckNothingReads)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

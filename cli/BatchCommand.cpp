@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "PdfWriter.h"
 #include "BatchRunner.h"
 #include "Commands.h"
 
@@ -102,7 +103,8 @@ int runBatch(const BatchOptions& options) {
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
 
-    ensureGuiApplication();
+    if (*format == OutputFormat::Pdf)
+        preparePdfWriting();
     Reporter reporter(inputBytes, progress);
     Batch batch(options, plan, pattern, *format, in, reporter);
     batch.readHeader();

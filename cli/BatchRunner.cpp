@@ -27,7 +27,7 @@ void Batch::readHeader() {
 
 void Batch::work() {
     // The rows' pictures share their fonts: built once a thread.
-    FontMeasurer fonts;
+    TextPath fonts;
     while (auto row = nextRow()) {
         bool unverified = false;
         if (row->error.empty())
@@ -75,7 +75,7 @@ std::optional<BatchRow> Batch::nextRow() {
     return row;
 }
 
-std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverified) {
+std::string Batch::draw(const BatchRow& row, TextPath& fonts, bool& unverified) {
     PicturePlan plan = m_plan;
     plan.inputs.value = row.value;
     if (row.line1)
@@ -86,7 +86,8 @@ std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverifi
         // Held until the picture, its file's bytes and its check are gone.
         MemoryBudget::Share memory;
         const auto takeMemory = [&](long long pixels) { memory = m_memory.take(pixels * bytesPerPixel()); };
-        const std::string bytes = encodePicture(plan, m_format, &fonts, takeMemory);
+        const PlannedPicture made = makePicture(plan, m_format, fonts, takeMemory);
+        const std::string& bytes = made.bytes;
         if (m_pattern.folderVaries) {
             std::error_code ec;
             fs::create_directories(fs::path(row.path).parent_path(), ec);
@@ -94,7 +95,7 @@ std::string Batch::draw(const BatchRow& row, FontMeasurer& fonts, bool& unverifi
         if (const WriteNotice notice = replaceFile(row.path, bytes, m_folders); !notice.text.empty())
             m_reporter.note(row.number, notice.text);
         if (m_options.verify) {
-            const ScanResult scan = verifyPicture(plan, m_format, row.path, &fonts);
+            const ScanResult scan = verifyPicture(made, m_format, fonts);
             if (scan.outcome != ScanOutcome::Scans) {
                 unverified = true;
                 return row.path + ": " + describeScan(scan);

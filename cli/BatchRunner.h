@@ -52,7 +52,7 @@ public:
 private:
     std::optional<BatchRow> nextRow();
     // The error message, or empty when the row's file was written.
-    std::string draw(const BatchRow& row, FontMeasurer& fonts, bool& unverified);
+    std::string draw(const BatchRow& row, TextPath& fonts, bool& unverified);
     long long bytesPerPixel() const;
 
     const BatchOptions& m_options;

@@ -8,6 +8,7 @@
 
 #include "Barcode.h"
 #include "Commands.h"
+#include "PictureLimits.h"
 #include "Symbology.h"
 #include "Utf8.h"
 
@@ -139,7 +140,7 @@ void addModulesCommand(CLI::App& app, int& exitCode) {
                      "How the check digit is formed: none or mod10 (default mod10)")
         ->check(CLI::IsMember({"none", "mod10"}));
     command->add_option("--modul", options->modul, "Width of the narrow element, 1 to 49 (default 1)")
-        ->check(CLI::Range(1, 49));
+        ->check(CLI::Range(1, kMaxModulePixels));
     command->add_option("--ratio", options->ratio, "Wide-to-narrow ratio (default 2.0)")
         ->check(positiveFinite());
     command->add_flag("--hex", options->hex,

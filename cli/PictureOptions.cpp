@@ -1,7 +1,5 @@
 #include "PictureOptions.h"
 
-#include <QColor>
-#include <QString>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,27 +7,16 @@
 #include "AsciiCase.h"
 #include "Barcode.h"
 #include "ExactSymbol.h"
-#include "JpegWriter.h"
+#include "Length.h"
 #include "MatrixSymbol.h"
-#include "PdfWriter.h"
-#include "PngWriter.h"
-#include "Rendering.h"
-#include "SvgWriter.h"
+#include "ColourName.h"
 #include "Symbology.h"
-#include "TwoColourPainting.h"
 
 namespace {
 
 // A font may be at most this many pixels high on the command line; larger
 // ones could only make pictures beyond the composition's limits.
 constexpr int kMaxFontPixels = 10000;
-constexpr int kMaxModul = 49;
-constexpr int kMinHeightMM = 1;
-constexpr double kMillimetresPerInch = 25.4;
-
-// PNG files are written with zlib level 1: barcode pictures are long runs of
-// two colours, which the fastest level packs nearly as tightly as level 9.
-constexpr int kPngCompression = 1;
 
 [[noreturn]] void usage(const std::string& option, const std::string& message) {
     throw CLI::ValidationError(option, message);
@@ -51,14 +38,6 @@ std::optional<TFont> parseFont(const std::string& text) {
     font.Name = text.substr(0, colon);
     font.Height = -pixels;
     return font;
-}
-
-// "#RRGGBB", "#RGB" or a colour name of SVG ("navy"), as 0xRRGGBB.
-std::optional<TColor> parseColour(const std::string& text) {
-    const QColor colour(QString::fromStdString(text));
-    if (text.empty() || !colour.isValid())
-        return std::nullopt;
-    return static_cast<TColor>(colour.rgb() & 0xFFFFFFu);
 }
 
 // --ecc and --size by name, for the symbologies that have them.
@@ -99,24 +78,6 @@ std::string fixed(double v, int decimals) {
 }
 
 }  // namespace
-
-std::optional<OutputFormat> outputFormatOf(const std::string& path) {
-    // A name that is only the extension names no file.
-    const auto endsWith = [&](std::string_view ext) {
-        return path.size() > ext.size() && endsWithIgnoringAsciiCase(path, ext);
-    };
-    if (endsWith(".png"))
-        return OutputFormat::Png;
-    if (endsWith(".bmp"))
-        return OutputFormat::Bmp;
-    if (endsWith(".jpg"))
-        return OutputFormat::Jpeg;
-    if (endsWith(".svg"))
-        return OutputFormat::Svg;
-    if (endsWith(".pdf"))
-        return OutputFormat::Pdf;
-    return std::nullopt;
-}
 
 namespace {
 
@@ -180,7 +141,7 @@ void addGeometryOptions(CLI::App& command, PictureOptions& o) {
                         "Narrow module width in pixels, 1 to 49 (default 1); a 2D symbol's module (default: "
                         "the most that fit --height-mm)")
             ->type_name("PIXELS")
-            ->check(CLI::Range(1, kMaxModul));
+            ->check(CLI::Range(1, kMaxModulePixels));
     CLI::Option* dpi =
         command
             .add_option("--dpi", o.dpi, "Pixels per inch: recorded in the file, and the scale of SVG and PDF")
@@ -278,9 +239,9 @@ void takeXDimension(const PictureOptions& o, PictureInputs& inputs, std::string&
         return;
     const double exact = o.xDimMM * o.dpi / kMillimetresPerInch;
     const double rounded = std::nearbyint(exact);
-    if (rounded > kMaxModul)
+    if (rounded > kMaxModulePixels)
         usage("--x-dim", "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) + " dpi is " +
-                             fixed(exact, 2) + " pixels; a module is at most " + std::to_string(kMaxModul) +
+                             fixed(exact, 2) + " pixels; a module is at most " + std::to_string(kMaxModulePixels) +
                              " pixels");
     inputs.modul = std::max(1, static_cast<int>(rounded));
     const double change = (inputs.modul - exact) / exact;
@@ -320,94 +281,31 @@ PicturePlan planPicture(const PictureOptions& o, std::string& warning) {
     return plan;
 }
 
-ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer) {
+ComposedPicture composeChecked(const PicturePlan& plan, TextPath& measurer) {
     return composeExact(plan.inputs, measurer);
 }
 
-namespace {
-
-// A vector file's pixel is only a length: its bars are --height-mm long on
-// paper at every resolution, 96 included.
-PicturePlan planFor(PicturePlan plan, OutputFormat format) {
-    plan.inputs.paperBars = format == OutputFormat::Svg || format == OutputFormat::Pdf;
-    return plan;
+OutputOptions PicturePlan::outputOptions() const {
+    OutputOptions options;
+    options.dpi = dpi;
+    options.bmpDepth = bmpDepth;
+    return options;
 }
 
-}  // namespace
-
-std::string encodePicture(const PicturePlan& given, OutputFormat format, FontMeasurer* measurer,
-                          const BeforePainting& beforePainting) {
-    const PicturePlan plan = planFor(given, format);
-    FontMeasurer own;
-    FontMeasurer& fonts = measurer ? *measurer : own;
-    const ComposedPicture composed = composeChecked(plan, fonts);
+PlannedPicture makePicture(const PicturePlan& plan, OutputFormat format, TextPath& text,
+                           const BeforePainting& beforePainting) {
+    PlannedPicture made{inputsForFormat(plan.inputs, format), {}, {}};
+    made.composed = composeExact(made.inputs, text);
     if (beforePainting)
-        beforePainting(static_cast<long long>(composed.layout.width) * composed.layout.height);
-    switch (format) {
-    case OutputFormat::Svg: return encodeSvg(composed.drawing, plan.dpi, &fonts);
-    case OutputFormat::Pdf: return encodePdf(composed.drawing, plan.dpi);
-    default: break;
-    }
-    const int dotsPerMetre = static_cast<int>(std::nearbyint(plan.dpi / 0.0254));
-    // A 1-bit file's bits painted straight from the drawing, when they can be.
-    const bool png = format == OutputFormat::Png;
-    if (png || (format == OutputFormat::Bmp && plan.bmpDepth == BmpDepth::Smallest)) {
-        const int width = composed.drawing.width;
-        if (auto pixels =
-                paintTwoColours(composed.drawing, png ? pngRowLayout(width) : bmpRowLayout(width), fonts)) {
-            const PackedPicture packed{width, composed.drawing.height, dotsPerMetre, dotsPerMetre,
-                                       std::move(*pixels)};
-            return png ? encodeTwoColourPng(packed, kPngCompression) : encodeTwoColourBmp(packed);
-        }
-    }
-    QImage picture = renderImage(composed.drawing, &fonts);
-    picture.setDotsPerMeterX(dotsPerMetre);
-    picture.setDotsPerMeterY(dotsPerMetre);
-    switch (format) {
-    case OutputFormat::Bmp: return encodeBmp(picture, plan.bmpDepth);
-    case OutputFormat::Jpeg: return encodeJpeg(picture, 90);
-    default: return encodePng(picture, kPngCompression);
-    }
+        beforePainting(static_cast<long long>(made.composed.layout.width) * made.composed.layout.height);
+    made.bytes = encodeComposed(made.composed, format, plan.outputOptions(), text);
+    return made;
 }
 
-ScanResult verifyPicture(const PicturePlan& given, OutputFormat format, const std::string& path,
-                         FontMeasurer* measurer) {
-    const PicturePlan plan = planFor(given, format);
-    FontMeasurer own;
-    FontMeasurer& fonts = measurer ? *measurer : own;
-    const ComposedPicture composed = composeChecked(plan, fonts);
-    QImage picture;
-    if (format == OutputFormat::Svg || format == OutputFormat::Pdf) {
-        picture = renderImage(composed.drawing, &fonts);
-    } else {
-        // A file that does not read back does not scan either.
-        QImage written;
-        if (written.load(QString::fromStdString(path)))
-            picture = written;
-    }
-    return checkScan(picture, scanSubjectOf(plan.inputs, composed));
+ScanResult verifyPicture(const PlannedPicture& made, OutputFormat format, TextPath& text) {
+    return verifyWritten(made.inputs, made.composed, format, made.bytes, text);
 }
 
 bool drawsText(const PictureInputs& inputs) {
     return inputs.display || !isBlankLine(inputs.line1) || !isBlankLine(inputs.line2);
-}
-
-void ensureGuiApplication() {
-    if (QGuiApplication::instance())
-        return;
-    // Qt's notes about the session (no runtime folder, no D-Bus) mean
-    // nothing to a command-line user; only its errors are passed on.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "halvex-barcode: %s\n", message.toLocal8Bit().constData());
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "halvex-barcode";
-    static char* argv[] = {name, nullptr};
-    // Kept until the process ends: taking it down frees nothing the exit
-    // does not, and its font database would read fontconfig's whole
-    // configuration again only to release it (a third of a short render).
-    new QGuiApplication(argc, argv);
 }

@@ -2,7 +2,6 @@
 // The picture options that `render` and `batch` share, their checks, and
 // the writing of one picture in the format its file name asks for.
 
-#include <QGuiApplication>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,15 +11,9 @@
 
 #include "BmpWriter.h"
 #include "Composition.h"
-#include "FontMeasurer.h"
+#include "PictureOutput.h"
+#include "TextPath.h"
 #include "ScanCheck.h"
-
-enum class OutputFormat { Png, Bmp, Jpeg, Svg, Pdf };
-
-inline constexpr const char* kAcceptedExtensions = ".png, .bmp, .jpg, .svg or .pdf";
-
-// The format for a file name by its extension, in any case.
-std::optional<OutputFormat> outputFormatOf(const std::string& path);
 
 struct PictureOptions {
     std::string type;
@@ -54,6 +47,8 @@ struct PicturePlan {
     PictureInputs inputs;
     int dpi = 96;
     BmpDepth bmpDepth = BmpDepth::Smallest;
+
+    OutputOptions outputOptions() const;
 };
 
 // Checks the options and turns them into a plan; a usage error is thrown as
@@ -65,29 +60,28 @@ PicturePlan planPicture(const PictureOptions& options, std::string& warning);
 // throws EBarcodeError when the value cannot be drawn or the symbol would
 // carry something other than the value ("the check digit of 4006381333932
 // should be 1", "Code39 cannot encode 'a' (character 1); ...").
-ComposedPicture composeChecked(const PicturePlan& plan, FontMeasurer& measurer);
+ComposedPicture composeChecked(const PicturePlan& plan, TextPath& measurer);
 
 // Called with the picture's size in pixels once it is laid out, before
 // anything of its size is made.
 using BeforePainting = std::function<void(long long pixels)>;
 
-// The file's bytes for `inputs` in `format`; throws EBarcodeError as
-// composeChecked.  A thread that writes many pictures passes a
-// measurer of its own, which keeps the fonts from one picture to the next.
-std::string encodePicture(const PicturePlan& plan, OutputFormat format, FontMeasurer* measurer = nullptr,
-                          const BeforePainting& beforePainting = {});
+// A picture of the plan as a file of one format: the inputs as that format
+// takes them, composed once through composeExact, and the file's bytes.
+struct PlannedPicture {
+    PictureInputs inputs;
+    ComposedPicture composed;
+    std::string bytes;
+};
 
-// Whether the picture written to `path` scans as its value: a raster file
-// is read back and decoded as written, a vector one decoded from the very
-// same picture drawn as an image.  Throws EBarcodeError as encodePicture.
-ScanResult verifyPicture(const PicturePlan& plan, OutputFormat format, const std::string& path,
-                         FontMeasurer* measurer = nullptr);
+// Throws EBarcodeError as composeChecked.  A thread that writes many
+// pictures passes one text path, which keeps its fonts from one picture to
+// the next.
+PlannedPicture makePicture(const PicturePlan& plan, OutputFormat format, TextPath& text,
+                           const BeforePainting& beforePainting = {});
 
-// Whether the picture has text on it (the value or a free line), which
-// needs fonts and so the GUI application; bars alone need neither.
+// Whether the picture as written scans as its value (see verifyWritten).
+ScanResult verifyPicture(const PlannedPicture& made, OutputFormat format, TextPath& text);
+
+// Whether the picture has text on it (the value or a free line).
 bool drawsText(const PictureInputs& inputs);
-
-// Fonts and their metrics need a GUI application; the offscreen platform
-// needs no display.  Made on the main thread before any worker starts and
-// kept while the process lives; nothing is done when one exists already.
-void ensureGuiApplication();

@@ -8,6 +8,7 @@
 #include "AtomicFile.h"
 #include "Barcode.h"
 #include "Commands.h"
+#include "PdfWriter.h"
 #include "PictureOptions.h"
 
 namespace {
@@ -35,16 +36,15 @@ int runRender(const RenderOptions& options) {
     if (!warning.empty())
         std::cerr << "halvex-barcode render: warning: " << warning << '\n';
 
-    // Starting Qt's GUI side (platform, fonts) is most of a short call's
-    // time: only a picture with text, or a PDF, needs it.
-    if (drawsText(plan.inputs) || *format == OutputFormat::Pdf)
-        ensureGuiApplication();
+    if (*format == OutputFormat::Pdf)
+        preparePdfWriting();
     try {
-        if (const WriteNotice notice = replaceFile(options.output, encodePicture(plan, *format));
-            !notice.text.empty())
+        TextPath text;
+        const PlannedPicture made = makePicture(plan, *format, text);
+        if (const WriteNotice notice = replaceFile(options.output, made.bytes); !notice.text.empty())
             std::cerr << "halvex-barcode render: note: " << notice.text << '\n';
         if (options.verify) {
-            const ScanResult scan = verifyPicture(plan, *format, options.output);
+            const ScanResult scan = verifyPicture(made, *format, text);
             if (scan.outcome != ScanOutcome::Scans) {
                 std::cerr << "halvex-barcode render: " << options.output << ": " << describeScan(scan)
                           << '\n';

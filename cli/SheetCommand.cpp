@@ -25,6 +25,7 @@
 #include "LabelRun.h"
 #include "LabelSeries.h"
 #include "LabelTemplate.h"
+#include "PdfWriter.h"
 #include "PictureOptions.h"
 #include "Rendering.h"
 #include "ScanCheck.h"
@@ -152,7 +153,7 @@ std::vector<LabelText> labelsOf(const SheetOptions& o) {
 // the same picture and is not read again.  Tells the first that does not
 // scan as its value on standard error.
 bool labelsScan(const LabelRun& run) {
-    FontMeasurer fonts;
+    TextPath fonts;
     std::set<std::tuple<std::string, std::optional<std::string>, std::optional<std::string>>> read;
     for (std::size_t i = 0; i < run.labels.size(); ++i) {
         const PlacedLabel& label = run.labels[i];
@@ -181,7 +182,7 @@ int runSheet(const SheetOptions& o) {
     std::string unused;
     const PicturePlan design = planPicture(o.picture, unused);
 
-    ensureGuiApplication();
+    preparePdfWriting();
     const TemplateCatalogue catalogue = catalogueOf(o);
     const LabelTemplate& labelTemplate = catalogue.find(o.templateName);
     try {

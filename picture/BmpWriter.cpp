@@ -49,28 +49,28 @@ void putHeaders(std::string& out, int width, int height, int dotsPerMeterX, int 
     putLE32(at, 0);
 }
 
-std::string trueColourBmp(const QImage& image) {
-    const QImage rgb =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    const int width = rgb.width();
-    const int height = rgb.height();
+// A pixel's bytes in memory are blue, green, red and alpha, as a BMP file's
+// are blue, green and red.
+std::string trueColourBmp(const RasterImage& rgb) {
+    const int width = rgb.width;
+    const int height = rgb.height;
     const std::uint32_t rowBytes = paddedRow(std::uint64_t{3} * static_cast<std::uint32_t>(width));
     constexpr std::uint32_t headerBytes = kFileHeaderBytes + kInfoHeaderBytes;
     std::string out(headerBytes + std::size_t{rowBytes} * static_cast<std::size_t>(height), '\0');
-    putHeaders(out, width, height, rgb.dotsPerMeterX(), rgb.dotsPerMeterY(), 24, headerBytes, 0);
+    putHeaders(out, width, height, rgb.dotsPerMeterX, rgb.dotsPerMeterY, 24, headerBytes, 0);
     char* row = out.data() + headerBytes;
     for (int y = height - 1; y >= 0; --y, row += rowBytes) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        const std::uint32_t* in = rgb.row(y);
         // Rows of bars repeat the row above them in the file.
-        if (y < height - 1 && std::memcmp(in, rgb.constScanLine(y + 1), sizeof(QRgb) * width) == 0) {
+        if (y < height - 1 && std::memcmp(in, rgb.row(y + 1), sizeof(std::uint32_t) * width) == 0) {
             std::memcpy(row, row - rowBytes, rowBytes);
             continue;
         }
         auto* pixel = reinterpret_cast<unsigned char*>(row);
         for (int x = 0; x < width; ++x, pixel += 3) {
-            pixel[0] = static_cast<unsigned char>(qBlue(in[x]));
-            pixel[1] = static_cast<unsigned char>(qGreen(in[x]));
-            pixel[2] = static_cast<unsigned char>(qRed(in[x]));
+            pixel[0] = static_cast<unsigned char>(in[x]);
+            pixel[1] = static_cast<unsigned char>(in[x] >> 8);
+            pixel[2] = static_cast<unsigned char>(in[x] >> 16);
         }
     }
     return out;
@@ -90,28 +90,26 @@ std::string encodeTwoColourBmp(const PackedPicture& picture) {
     putHeaders(out, picture.width, picture.height, picture.dotsPerMeterX, picture.dotsPerMeterY, 1,
                headerBytes, 2);
     char* palette = out.data() + kFileHeaderBytes + kInfoHeaderBytes;
-    for (QRgb c : {pixels.first, pixels.second}) {  // blue, green, red, 0
-        *palette++ = static_cast<char>(qBlue(c));
-        *palette++ = static_cast<char>(qGreen(c));
-        *palette++ = static_cast<char>(qRed(c));
+    for (std::uint32_t c : {pixels.first, pixels.second}) {  // blue, green, red, 0
+        *palette++ = static_cast<char>(c & 0xFF);
+        *palette++ = static_cast<char>((c >> 8) & 0xFF);
+        *palette++ = static_cast<char>((c >> 16) & 0xFF);
         *palette++ = 0;
     }
     std::memcpy(out.data() + headerBytes, pixels.rows.data(), pixels.rows.size());
     return out;
 }
 
-std::string encodeBmp(const QImage& image, BmpDepth depth) {
+std::string encodeBmp(const RasterImage& image, BmpDepth depth) {
     requireImage(image);
     if (depth == BmpDepth::TrueColour)
         return trueColourBmp(image);
-    const QImage rgb =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    PackedPicture packed{rgb.width(), rgb.height(), rgb.dotsPerMeterX(), rgb.dotsPerMeterY(), {}};
-    if (!packTwoColours(rgb, bmpRowLayout(rgb.width()), packed.pixels))
-        return trueColourBmp(rgb);
+    PackedPicture packed{image.width, image.height, image.dotsPerMeterX, image.dotsPerMeterY, {}};
+    if (!packTwoColours(image, bmpRowLayout(image.width), packed.pixels))
+        return trueColourBmp(image);
     return encodeTwoColourBmp(packed);
 }
 
-WriteNotice writeBmp(const QImage& image, const std::string& path, Durability durability) {
+WriteNotice writeBmp(const RasterImage& image, const std::string& path, Durability durability) {
     return replaceFile(path, encodeBmp(image), durability);
 }

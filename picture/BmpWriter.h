@@ -14,7 +14,7 @@ enum class BmpDepth {
 };
 
 // The whole file's bytes; a null image throws std::invalid_argument.
-std::string encodeBmp(const QImage& image, BmpDepth depth = BmpDepth::TrueColour);
+std::string encodeBmp(const RasterImage& image, BmpDepth depth = BmpDepth::TrueColour);
 
 // The rows of a 1-bit BMP: bottom up, each padded to four bytes.
 RowLayout bmpRowLayout(int width);
@@ -22,5 +22,5 @@ RowLayout bmpRowLayout(int width);
 std::string encodeTwoColourBmp(const PackedPicture& picture);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.  What the write did beyond a whole replacement comes back.
-WriteNotice writeBmp(const QImage& image, const std::string& path,
+WriteNotice writeBmp(const RasterImage& image, const std::string& path,
                      Durability durability = Durability::Flushed);

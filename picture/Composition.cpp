@@ -7,10 +7,9 @@
 
 #include <algorithm>
 
-#include <QFontMetrics>
-
 #include "Canvas.h"
-#include "FontMeasurer.h"
+#include "TextPath.h"
+#include "Length.h"
 #include "QuietZone.h"
 #include "RecordingCanvas.h"
 #include "Rotation.h"
@@ -78,7 +77,6 @@ Margins rotatedQuietZone(const Rotated& rotated, const Box& bars, int width, int
             static_cast<long long>(zone.maxX) - bars.maxX, static_cast<long long>(zone.maxY) - bars.maxY};
 }
 
-constexpr double kMillimetresPerInch = 25.4;
 // The room after each text line in the main window's picture.
 constexpr int kWindowLineGap = 5;
 
@@ -222,17 +220,17 @@ TextRooms windowRooms(const PictureInputs& inputs, long long valueWidth) {
 // The rows a line of `font` takes: its line spacing, and at least its
 // ascent and descent, which its box covers.  The spacing also holds the
 // unrounded extent that a PDF reader gives the font.
-long long fontRows(FontMeasurer& measurer, const TFont& font) {
-    const QFontMetrics& metrics = measurer.metrics(font);
-    return std::max(static_cast<long long>(metrics.ascent()) + metrics.descent(),
-                    static_cast<long long>(metrics.lineSpacing()));
+long long fontRows(TextPath& measurer, const TFont& font) {
+    const TextMetrics metrics = measurer.metrics(font);
+    return std::max(static_cast<long long>(metrics.ascent) + metrics.descent,
+                    static_cast<long long>(metrics.lineSpacing));
 }
 
 // The rooms of a picture made for a resolution: the window's, or what the
 // fonts need where that is more, so that no text overprints; the gap after
 // a line is the window's 5 pixels at 96 an inch, scaled.  The value starts
 // a row below the bars; so does line 1 without it.
-TextRooms measuredRooms(const PictureInputs& inputs, const std::string& value, FontMeasurer& measurer,
+TextRooms measuredRooms(const PictureInputs& inputs, const std::string& value, TextPath& measurer,
                         bool line1, bool line2) {
     TextRooms rooms;
     const auto gap = static_cast<long long>(
@@ -322,7 +320,7 @@ PictureLayout layOut(const PictureInputs& inputs, int hb, long long barsWidth, i
 // The rooms of the text of `inputs` with the value `value`; `valueWidth`
 // the window's picture widens for (0: none).
 TextRooms textRoomsOf(const PictureInputs& inputs, const std::string& value, long long valueWidth,
-                      FontMeasurer& measurer) {
+                      TextPath& measurer) {
     if (!madeForResolution(inputs))
         return windowRooms(inputs, valueWidth);
     return measuredRooms(inputs, value, measurer, !isBlankLine(inputs.line1), !isBlankLine(inputs.line2));
@@ -379,7 +377,7 @@ void drawModules(const ModuleGrid& grid, TPoint topLeft, int boxHeight, double a
 
 // The bars (the engine's, or a symbol's modules), the value and the lines,
 // recorded in the picture's drawing.
-void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inputs, FontMeasurer& measurer,
+void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inputs, TextPath& measurer,
           ComposedPicture& picture) {
     const PictureLayout& layout = picture.layout;
     picture.drawing.width = layout.width;
@@ -447,7 +445,7 @@ long long pointPixels(const TFont& font) {
 }
 
 ComposedPicture composePicture(const PictureInputs& inputs) {
-    FontMeasurer measurer;
+    TextPath measurer;
     return composePicture(inputs, measurer);
 }
 
@@ -484,7 +482,7 @@ ModuleGrid gridOf(const MatrixSymbol& symbol, const PictureInputs& inputs, int h
 }
 
 ComposedPicture composeMatrix(MatrixSymbology symbology, const PictureInputs& inputs, int hb,
-                              FontMeasurer& measurer) {
+                              TextPath& measurer) {
     ComposedPicture picture;
     picture.matrix =
         encodeMatrix(symbology, encoderValue(inputs.symbology, inputs.value), inputs.matrixOptions);
@@ -504,7 +502,7 @@ ComposedPicture composeMatrix(MatrixSymbology symbology, const PictureInputs& in
 
 }  // namespace
 
-ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measurer) {
+ComposedPicture composePicture(const PictureInputs& inputs, TextPath& measurer) {
     const int hb = barsHeightOf(inputs);
     if (const auto symbology = inputs.symbology.matrix())
         return composeMatrix(*symbology, inputs, hb, measurer);

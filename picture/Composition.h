@@ -15,9 +15,10 @@
 #include "DisplayList.h"
 #include "Encoding.h"
 #include "MatrixSymbol.h"
+#include "PictureLimits.h"
 #include "Symbology.h"
 
-class FontMeasurer;
+class TextPath;
 
 // The fonts of the main window's value and line boxes before any settings
 // are applied: MS Sans Serif, 16 pixels (12 points), regular.
@@ -65,15 +66,6 @@ struct PictureInputs {
     // only a length.
     bool paperBars = false;
 };
-
-// The largest picture composed: each side at most kMaxPictureSide pixels and
-// at most kMaxPicturePixels pixels in all (64 MB at 32 bits a pixel).
-inline constexpr int kMaxPictureSide = 32767;
-inline constexpr long long kMaxPicturePixels = 1LL << 24;
-
-// Millimetres of bar height to pixels in the main window's picture; the
-// product is truncated.
-inline constexpr double kPixelsPerMillimetre = 2.83;
 
 // A font's size in points, rounded half to even, as the pixel count the
 // picture reserves for it (at 96 pixels per inch a 16-pixel font is 12
@@ -153,8 +145,8 @@ struct ComposedPicture {
 // encoderValue), and with a size message when the picture would be empty or
 // larger than the limits above.
 ComposedPicture composePicture(const PictureInputs& inputs);
-// The same, measuring text with `measurer` (see FontMeasurer.h).
-ComposedPicture composePicture(const PictureInputs& inputs, FontMeasurer& measurer);
+// The same, measuring text with `measurer` (see TextPath.h).
+ComposedPicture composePicture(const PictureInputs& inputs, TextPath& measurer);
 
 // True when text is empty or holds only spaces and control characters.
 bool isBlankLine(const std::string& text);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "BarcodeError.h"
-#include "FontMeasurer.h"
+#include "TextPath.h"
 #include "Utf8.h"
 
 namespace {
@@ -144,7 +144,7 @@ std::optional<std::string> inexactSymbolMessage(const PictureInputs& inputs, con
     return std::nullopt;
 }
 
-ComposedPicture composeExact(PictureInputs inputs, FontMeasurer& measurer) {
+ComposedPicture composeExact(PictureInputs inputs, TextPath& measurer) {
     // Digits beyond the number's length would be left out of the bars.
     std::size_t held = wholeDigits(inputs.symbology);
     if (held > 0 && inputs.checksum)
@@ -161,6 +161,6 @@ ComposedPicture composeExact(PictureInputs inputs, FontMeasurer& measurer) {
 }
 
 ComposedPicture composeExact(PictureInputs inputs) {
-    FontMeasurer measurer;
+    TextPath measurer;
     return composeExact(std::move(inputs), measurer);
 }

@@ -17,7 +17,7 @@
 #include "Composition.h"
 #include "Encoding.h"
 
-class FontMeasurer;
+class TextPath;
 
 // EAN-8, EAN-13, UPC-A and UPC-E (and the add-ons): a value of digits
 // shorter than the whole number is given zeros in front and its check
@@ -35,5 +35,5 @@ std::optional<std::string> inexactSymbolMessage(const PictureInputs& inputs, con
 
 // completeCheckDigit, then composePicture; throws EBarcodeError with
 // inexactSymbolMessage's text when the symbol would not carry the value.
-ComposedPicture composeExact(PictureInputs inputs, FontMeasurer& measurer);
+ComposedPicture composeExact(PictureInputs inputs, TextPath& measurer);
 ComposedPicture composeExact(PictureInputs inputs);

@@ -33,7 +33,7 @@ void jpegErrorExit(j_common_ptr info) {
 void jpegOutputMessage(j_common_ptr) {}  // warnings are not printed
 
 // Everything the jump may cross is plain C data, so no destructor is skipped.
-bool compressJpeg(const QImage& rgb, int quality, unsigned char** buffer, unsigned long* size,
+bool compressJpeg(const RasterImage& rgb, int quality, unsigned char** buffer, unsigned long* size,
                   char* message) {
     jpeg_compress_struct info{};
     JpegErrors errors{};
@@ -47,20 +47,22 @@ bool compressJpeg(const QImage& rgb, int quality, unsigned char** buffer, unsign
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, buffer, size);
-    info.image_width = static_cast<JDIMENSION>(rgb.width());
-    info.image_height = static_cast<JDIMENSION>(rgb.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.image_width = static_cast<JDIMENSION>(rgb.width);
+    info.image_height = static_cast<JDIMENSION>(rgb.height);
+    // The raster's pixels as they lie in memory: blue, green, red, alpha.
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&info);
     // Baseline: 8-bit tables only, sequential (jpeg_set_defaults makes no
     // progressive scans).
     jpeg_set_quality(&info, quality, TRUE);
     info.density_unit = 1;  // dots per inch
-    info.X_density = static_cast<UINT16>(std::clamp(dotsPerInch(rgb.dotsPerMeterX()), 1, 65535));
-    info.Y_density = static_cast<UINT16>(std::clamp(dotsPerInch(rgb.dotsPerMeterY()), 1, 65535));
+    info.X_density = static_cast<UINT16>(std::clamp(dotsPerInch(rgb.dotsPerMeterX), 1, 65535));
+    info.Y_density = static_cast<UINT16>(std::clamp(dotsPerInch(rgb.dotsPerMeterY), 1, 65535));
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
+        JSAMPROW row = const_cast<JSAMPROW>(
+            reinterpret_cast<const unsigned char*>(rgb.row(static_cast<int>(info.next_scanline))));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -70,15 +72,14 @@ bool compressJpeg(const QImage& rgb, int quality, unsigned char** buffer, unsign
 
 }  // namespace
 
-std::string encodeJpeg(const QImage& image, int quality) {
+std::string encodeJpeg(const RasterImage& image, int quality) {
     requireImage(image);
     if (quality < 1 || quality > 100)
         throw std::invalid_argument("JPEG quality must be 1 to 100");
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     char message[JMSG_LENGTH_MAX] = {};
-    const bool ok = compressJpeg(rgb, quality, &buffer, &size, message);
+    const bool ok = compressJpeg(image, quality, &buffer, &size, message);
     std::string out;
     if (ok)
         out.assign(reinterpret_cast<const char*>(buffer), size);
@@ -88,6 +89,6 @@ std::string encodeJpeg(const QImage& image, int quality) {
     return out;
 }
 
-WriteNotice writeJpeg(const QImage& image, const std::string& path, int quality, Durability durability) {
+WriteNotice writeJpeg(const RasterImage& image, const std::string& path, int quality, Durability durability) {
     return replaceFile(path, encodeJpeg(image, quality), durability);
 }

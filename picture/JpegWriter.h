@@ -9,8 +9,8 @@
 // Baseline, 3 components (YCbCr), libjpeg's standard tables scaled to
 // `quality` (1 to 100).  The whole file's bytes; a null image throws
 // std::invalid_argument.
-std::string encodeJpeg(const QImage& image, int quality = 90);
+std::string encodeJpeg(const RasterImage& image, int quality = 90);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.  What the write did beyond a whole replacement comes back.
-WriteNotice writeJpeg(const QImage& image, const std::string& path, int quality = 90,
+WriteNotice writeJpeg(const RasterImage& image, const std::string& path, int quality = 90,
                       Durability durability = Durability::Flushed);

@@ -32,9 +32,6 @@ struct LabelPictureOptions {
     std::optional<int> printerDpi;     // none: kFineGridDpi, corners not snapped
 };
 
-// The engine draws a narrow module of at most this many picture pixels.
-inline constexpr int kMaxModulePixels = 49;
-
 struct LabelPicture {
     PictureInputs inputs;  // the value is each label's
     // Picture pixels an inch: the printer's resolution, or a whole part of

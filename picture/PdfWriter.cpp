@@ -1,6 +1,7 @@
 #include "PdfWriter.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,7 +15,18 @@
 #include <vector>
 
 #include "Barcode.h"
-#include "Rendering.h"
+#include "QtPainting.h"
+
+void preparePdfWriting() {
+    if (QGuiApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "halvex-barcode";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
 
 std::string encodePdf(const DisplayList& drawing, int dpi) {
     QByteArray bytes;
@@ -30,7 +42,7 @@ std::string encodePdf(const DisplayList& drawing, int dpi) {
             QPageLayout(QPageSize(pageMM, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter(&pdf);
-        paintDisplayList(drawing, painter, RenderTarget::Vector);
+        paintDisplayList(drawing, painter);
     }
     return withExactPageSize(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                              drawing.width * 72.0 / dpi, drawing.height * 72.0 / dpi);

@@ -8,6 +8,9 @@
 
 #include "DisplayList.h"
 
+// Sets up what the PDF writers need before any thread writes one.
+void preparePdfWriting();
+
 // The whole file's bytes; the page is exactly the picture's size.
 std::string encodePdf(const DisplayList& drawing, int dpi);
 

@@ -1,8 +1,5 @@
 #include "PngWriter.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-
 #include <algorithm>
 
 #include <zlib.h>
@@ -82,10 +79,10 @@ std::string encodeTwoColourPng(const PackedPicture& picture, int compression) {
     putBE32(header, static_cast<std::uint32_t>(picture.height));
     header += std::string("\x01\x03\x00\x00\x00", 5);  // depth 1, palette, deflate, filter 0, no interlace
     std::string palette;
-    for (QRgb c : {pixels.first, pixels.second}) {
-        palette.push_back(static_cast<char>(qRed(c)));
-        palette.push_back(static_cast<char>(qGreen(c)));
-        palette.push_back(static_cast<char>(qBlue(c)));
+    for (std::uint32_t c : {pixels.first, pixels.second}) {
+        palette.push_back(static_cast<char>((c >> 16) & 0xFF));
+        palette.push_back(static_cast<char>((c >> 8) & 0xFF));
+        palette.push_back(static_cast<char>(c & 0xFF));
     }
     std::string density;
     putBE32(density, static_cast<std::uint32_t>(std::max(0, picture.dotsPerMeterX)));
@@ -107,24 +104,49 @@ std::string encodeTwoColourPng(const PackedPicture& picture, int compression) {
     return out;
 }
 
-std::string encodePng(const QImage& image, int compression) {
-    requireImage(image);
-    const QImage rgb =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    PackedPicture packed{rgb.width(), rgb.height(), rgb.dotsPerMeterX(), rgb.dotsPerMeterY(), {}};
-    if (packTwoColours(rgb, pngRowLayout(rgb.width()), packed.pixels))
-        return encodeTwoColourPng(packed, compression);
-    const QImage& source = image;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setCompression(compression);
-    if (!writer.write(source))
-        throw std::runtime_error("PNG: " + writer.errorString().toStdString());
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+namespace {
+
+// An 8-bit RGB PNG: IHDR, pHYs, one IDAT, IEND; each row unfiltered.
+std::string encodeTrueColourPng(const RasterImage& image, int compression) {
+    std::string header;
+    putBE32(header, static_cast<std::uint32_t>(image.width));
+    putBE32(header, static_cast<std::uint32_t>(image.height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // depth 8, RGB, deflate, filter 0, no interlace
+    const std::size_t stride = 1 + 3 * static_cast<std::size_t>(image.width);
+    std::string rows(stride * static_cast<std::size_t>(image.height), '\0');
+    for (int y = 0; y < image.height; ++y) {
+        char* out = rows.data() + stride * static_cast<std::size_t>(y) + 1;
+        const std::uint32_t* in = image.row(y);
+        for (int x = 0; x < image.width; ++x) {
+            *out++ = static_cast<char>((in[x] >> 16) & 0xFF);
+            *out++ = static_cast<char>((in[x] >> 8) & 0xFF);
+            *out++ = static_cast<char>(in[x] & 0xFF);
+        }
+    }
+    std::string density;
+    putBE32(density, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterX)));
+    putBE32(density, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterY)));
+    density.push_back('\x01');  // per metre
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    putChunk(out, "IHDR", header);
+    if (image.dotsPerMeterX > 0 && image.dotsPerMeterY > 0)
+        putChunk(out, "pHYs", density);
+    putChunk(out, "IDAT",
+             deflateBytes(rows, compression < 0 ? Z_DEFAULT_COMPRESSION : std::min(compression, 9)));
+    putChunk(out, "IEND", {});
+    return out;
 }
 
-WriteNotice writePng(const QImage& image, const std::string& path, int compression, Durability durability) {
+}  // namespace
+
+std::string encodePng(const RasterImage& image, int compression) {
+    requireImage(image);
+    PackedPicture packed{image.width, image.height, image.dotsPerMeterX, image.dotsPerMeterY, {}};
+    if (packTwoColours(image, pngRowLayout(image.width), packed.pixels))
+        return encodeTwoColourPng(packed, compression);
+    return encodeTrueColourPng(image, compression);
+}
+
+WriteNotice writePng(const RasterImage& image, const std::string& path, int compression, Durability durability) {
     return replaceFile(path, encodePng(image, compression), durability);
 }

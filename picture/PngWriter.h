@@ -12,7 +12,7 @@
 // picture with the writer's own single pass (see PngDeflate.h), which suits
 // bars; the other levels use zlib.  The whole file's bytes; a null image
 // throws std::invalid_argument.
-std::string encodePng(const QImage& image, int compression = -1);
+std::string encodePng(const RasterImage& image, int compression = -1);
 
 // The rows of a 1-bit PNG: each after its filter byte.
 RowLayout pngRowLayout(int width);
@@ -20,5 +20,5 @@ RowLayout pngRowLayout(int width);
 std::string encodeTwoColourPng(const PackedPicture& picture, int compression = -1);
 // Encode and replace `path`; throw FileWriteError when the file cannot be
 // created or written.
-WriteNotice writePng(const QImage& image, const std::string& path, int compression = -1,
+WriteNotice writePng(const RasterImage& image, const std::string& path, int compression = -1,
                      Durability durability = Durability::Flushed);

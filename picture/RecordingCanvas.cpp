@@ -4,7 +4,7 @@
 
 #include "Rotation.h"
 
-RecordingCanvas::RecordingCanvas(DisplayList& list, FontMeasurer& measurer, TPoint origin, TColor foreground,
+RecordingCanvas::RecordingCanvas(DisplayList& list, TextPath& measurer, TPoint origin, TColor foreground,
                                  TColor background)
     : m_list(list),
       m_measurer(measurer),

@@ -2,17 +2,16 @@
 // The canvas the composition hands the engine: it paints nothing and
 // records every call into a display list instead, shifted by `origin` (the
 // quiet zone) and with the engine's black and white replaced by the
-// picture's foreground and background.  Text is measured in the fonts Qt
-// would draw it with, so that the list places it where a canvas over Qt
-// would.
+// picture's foreground and background.  Text is measured by the text path
+// that draws it, so that the list places it where the raster draws it.
 
 #include "Canvas.h"
 #include "DisplayList.h"
-#include "FontMeasurer.h"
+#include "TextPath.h"
 
 class RecordingCanvas : public TCanvas {
 public:
-    RecordingCanvas(DisplayList& list, FontMeasurer& measurer, TPoint origin, TColor foreground,
+    RecordingCanvas(DisplayList& list, TextPath& measurer, TPoint origin, TColor foreground,
                     TColor background);
 
     // An upright quadrilateral outlined with a 1-pixel pen in its own solid
@@ -26,7 +25,7 @@ private:
     TPoint shifted(TPoint point) const;
 
     DisplayList& m_list;
-    FontMeasurer& m_measurer;
+    TextPath& m_measurer;
     TPoint m_origin;
     TColor m_foreground;
     TColor m_background;

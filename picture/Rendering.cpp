@@ -1,24 +1,19 @@
 #include "Rendering.h"
 
-#include <QPainter>
-
+#include <new>
 #include <string>
 
-#include "FontMapping.h"
-#include "QtCanvas.h"
-#include "Utf8.h"
+#include "BarcodeError.h"
+#include "RasterCanvas.h"
 
 namespace {
 
-// Replays the items on the engine's canvas over Qt.
+// Replays the items on the engine's canvas over our raster.
 class Replay {
 public:
-    Replay(QtCanvas& canvas, const DisplayList& list, RenderTarget target)
-        : m_canvas(canvas), m_background(list.background), m_vector(target == RenderTarget::Vector) {}
+    explicit Replay(RasterCanvas& canvas) : m_canvas(canvas) {}
 
     void operator()(const DisplayRectangle& bar) {
-        if (m_vector && bar.colour == m_background)
-            return;
         m_canvas.fillRectangle(bar.left, bar.top, bar.right, bar.bottom, bar.colour);
     }
 
@@ -36,41 +31,53 @@ public:
             m_canvas.Brush.SetColor(*text.box);
         else
             m_canvas.Brush.SetStyle(TBrushStyle::bsClear);
-        if (!m_vector) {
-            m_canvas.drawText(text.x, text.y, text.text, text.width);
-            return;
-        }
-        // A vector file holds characters, not pixels: the controls (such as
-        // GS1's group separator) are left out rather than passed on as
-        // glyphs a reader may refuse.
-        m_canvas.drawText(text.x, text.y, withoutControlCharacters(text.text), text.width);
+        m_canvas.drawText(text.x, text.y, text.text, text.width);
     }
 
 private:
-    QtCanvas& m_canvas;
-    TColor m_background;
-    bool m_vector;
+    RasterCanvas& m_canvas;
 };
 
 }  // namespace
 
-void paintDisplayList(const DisplayList& list, QPainter& painter, RenderTarget target,
-                      FontMeasurer* measurer) {
-    painter.fillRect(QRect(0, 0, list.width, list.height), QColor::fromRgb(toQRgb(list.background)));
-    QtCanvas canvas(painter,
-                    target == RenderTarget::Vector ? QtCanvas::Device::Vector : QtCanvas::Device::Raster,
-                    measurer);
-    Replay replay(canvas, list, target);
+RasterImage filledImage(int width, int height, TColor colour) {
+    RasterImage image;
+    if (width <= 0 || height <= 0)
+        return image;
+    try {
+        image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), opaquePixel(colour));
+    } catch (const std::bad_alloc&) {
+        throw EBarcodeError("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels.");
+    } catch (const std::length_error&) {
+        throw EBarcodeError("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels.");
+    }
+    image.width = width;
+    image.height = height;
+    return image;
+}
+
+namespace {
+
+void replay(const DisplayList& list, RasterCanvas& canvas) {
+    Replay replay(canvas);
     for (const DisplayItem& item : list.items)
         std::visit(replay, item);
 }
 
-QImage renderImage(const DisplayList& list, FontMeasurer* measurer) {
-    QImage image(list.width, list.height, QImage::Format_RGB32);
-    if (image.isNull())
-        throw EBarcodeError("Not enough memory for a picture of " + std::to_string(list.width) + " x " +
-                            std::to_string(list.height) + " pixels.");
-    QPainter painter(&image);
-    paintDisplayList(list, painter, RenderTarget::Raster, measurer);
+}  // namespace
+
+void paintDisplayList(const DisplayList& list, RasterImage& image, TextPath* text, TPoint origin) {
+    RasterCanvas canvas(image, text, origin);
+    canvas.fillRectangle(0, 0, list.width - 1, list.height - 1, list.background);
+    replay(list, canvas);
+}
+
+RasterImage renderImage(const DisplayList& list, TextPath* text) {
+    // The background is there from the start.
+    RasterImage image = filledImage(list.width, list.height, list.background);
+    RasterCanvas canvas(image, text);
+    replay(list, canvas);
     return image;
 }

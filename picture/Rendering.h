@@ -1,27 +1,21 @@
 #pragma once
-// Painting a display list: on an image, pixel for pixel as the engine's
-// canvas over Qt paints (the same calls, so the same pixels and the same
-// fast path for runs of bars), or on a vector device (an SVG or PDF
-// writer, a printer) where bars become exact rectangles and text stays
-// text.
-
-#include <QImage>
+// Painting a display list on our raster, pixel for pixel as the engine's
+// canvas paints (the same calls, so the same pixels and the same fast path
+// for runs of bars).  Vector files and printers paint the list themselves.
 
 #include "DisplayList.h"
+#include "RasterImage.h"
 
-class FontMeasurer;
-class QPainter;
+class TextPath;
 
-enum class RenderTarget { Raster, Vector };
+// The list painted, background included, on a new picture of its size.
+// Text is drawn with `text` when one is given (see TextPath.h).  Throws
+// EBarcodeError when there is no memory for the picture.
+RasterImage renderImage(const DisplayList& list, TextPath* text = nullptr);
 
-// Paints the list, background included, with its top-left corner at the
-// painter's origin, one picture pixel to one painter unit.  On a vector
-// target the rectangles of the background colour are left out: the
-// background is there already.  Fonts are built with `measurer` when one
-// is given (see FontMeasurer.h).
-void paintDisplayList(const DisplayList& list, QPainter& painter, RenderTarget target,
-                      FontMeasurer* measurer = nullptr);
+// The list painted on `image` with its top-left corner at `origin`.
+void paintDisplayList(const DisplayList& list, RasterImage& image, TextPath* text = nullptr, TPoint origin = {});
 
-// The list painted on a new 32-bit image of its size; throws EBarcodeError
+// A picture of `width` x `height` pixels of one colour; throws EBarcodeError
 // when there is no memory for it.
-QImage renderImage(const DisplayList& list, FontMeasurer* measurer = nullptr);
+RasterImage filledImage(int width, int height, TColor colour);

@@ -3,14 +3,13 @@
 
 #include "ScanCheck.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ReadBarcode.h>
@@ -90,21 +89,40 @@ std::string formatAngle(double degrees) {
 // them even where the standard asks for no quiet zone (Aztec Code).
 constexpr int kLeastMatrixMargin = 2;
 
+// Grey levels, a byte a pixel, rows without padding.
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> levels;
+};
+
+// A colour's grey level, weighted as the eye weighs red, green and blue.
+unsigned char greyOf(std::uint32_t pixel) {
+    const unsigned red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+    return static_cast<unsigned char>((red * 11 + green * 16 + blue * 5) / 32);
+}
+
 // The picture on a background of the symbology's quiet zone on every side,
 // in grey levels.
-QImage withQuietZone(const QImage& picture, const ScanSubject& subject) {
+GreyImage withQuietZone(const RasterImage& picture, const ScanSubject& subject) {
     const TQuietZone zone = StandardQuietZone(subject.symbology);
     int modules = std::max(zone.Left, zone.Right);
     if (subject.symbology.matrix())
         modules = std::max(modules, kLeastMatrixMargin);
     const int margin = modules * std::max(1, subject.modul);
-    QImage framed(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
-    framed.fill(QColor::fromRgb(QRgb(0xFF000000u | (subject.background & 0xFFFFFFu))));
-    {
-        QPainter painter(&framed);
-        painter.drawImage(margin, margin, picture);
+    GreyImage framed;
+    framed.width = picture.width + 2 * margin;
+    framed.height = picture.height + 2 * margin;
+    framed.levels.assign(static_cast<std::size_t>(framed.width) * static_cast<std::size_t>(framed.height),
+                         greyOf(subject.background));
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t* in = picture.row(y);
+        unsigned char* out =
+            framed.levels.data() + static_cast<std::size_t>(y + margin) * framed.width + margin;
+        for (int x = 0; x < picture.width; ++x)
+            out[x] = greyOf(in[x]);
     }
-    return framed.convertToFormat(QImage::Format_Grayscale8);
+    return framed;
 }
 
 struct Reading {
@@ -123,9 +141,8 @@ std::string textOf(const ZXing::Result& result) {
     return latin1ToUtf8(std::string(bytes.begin(), bytes.end()));
 }
 
-std::optional<Reading> decode(const QImage& grey, const ScanSubject& subject) {
-    ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                          int(grey.bytesPerLine()));
+std::optional<Reading> decode(const GreyImage& grey, const ScanSubject& subject) {
+    ZXing::ImageView view(grey.levels.data(), grey.width, grey.height, ZXing::ImageFormat::Lum, grey.width);
     ZXing::DecodeHints hints;
     hints.setFormats(formatOf(subject.symbology));
     hints.setTryHarder(true);
@@ -184,7 +201,7 @@ bool needsFnc4Reader(const ScanSubject& subject) {
                        [](char c) { return static_cast<unsigned char>(c) > 127; });
 }
 
-ScanResult checkScan(const QImage& picture, const ScanSubject& subject) {
+ScanResult checkScan(const RasterImage& picture, const ScanSubject& subject) {
     ScanResult result;
     if (needsFnc4Reader(subject)) {
         result.outcome = ScanOutcome::CannotBeChecked;

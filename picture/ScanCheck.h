@@ -7,7 +7,7 @@
 // 2 of 5 not drawn, padding and check digits added.  The picture itself is
 // never touched.
 
-#include <QImage>
+#include "RasterImage.h"
 
 #include <array>
 #include <functional>
@@ -79,7 +79,7 @@ struct ScanResult {
 
 // Decodes `picture` (as composed, without a quiet zone or with one) for
 // `subject`.  Safe to call from several threads at once.
-ScanResult checkScan(const QImage& picture, const ScanSubject& subject);
+ScanResult checkScan(const RasterImage& picture, const ScanSubject& subject);
 
 // The wording of the outcome: a key (the window's language-file key) and the
 // built-in English text, with {placeholders}: {read}, {expected}, {why} in

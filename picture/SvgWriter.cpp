@@ -1,12 +1,10 @@
 #include "SvgWriter.h"
 
-#include <QFontMetrics>
-#include <QString>
-
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
-#include "FontMeasurer.h"
+#include "TextPath.h"
 #include "Utf8.h"
 
 namespace {
@@ -45,11 +43,7 @@ public:
     // place for; bytes that are no UTF-8 become the replacement character,
     // as the picture shows them.
     void text(std::string_view utf8) {
-        const std::string valid =
-            isValidUtf8(utf8)
-                ? std::string(utf8)
-                : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
-        for (const char c : withoutControlCharacters(valid)) {
+        for (const char c : withoutControlCharacters(validUtf8(utf8))) {
             switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -85,22 +79,21 @@ void polygon(SvgText& svg, const DisplayPolygon& p) {
 
 // The text's box first when it has one, then the text on its baseline, in
 // the family and pixel size the image draws it with.
-void text(SvgText& svg, const DisplayText& t, FontMeasurer& fonts) {
-    const QFont& font = fonts.qfont(t.font);
-    const QFontMetrics& metrics = fonts.metrics(t.font);
+void text(SvgText& svg, const DisplayText& t, TextPath& fonts) {
+    const TextMetrics metrics = fonts.metrics(t.font);
     if (t.box) {
         svg << "<g";
         svg.colour("fill", *t.box) << ">";
-        rectangle(svg, t.x, t.y, t.width, metrics.ascent() + metrics.descent());
+        rectangle(svg, t.x, t.y, t.width, metrics.ascent + metrics.descent);
         svg << "</g>\n";
     }
     svg << "<text xml:space=\"preserve\"";
-    svg.attribute("x", t.x).attribute("y", static_cast<long long>(t.y) + metrics.ascent());
+    svg.attribute("x", t.x).attribute("y", static_cast<long long>(t.y) + metrics.ascent);
     svg.colour("fill", t.font.Color);
     svg << " font-family=\"";
-    svg.text(font.family().toStdString());
+    svg.text(fontFamilyOf(t.font.Name));
     svg << "\"";
-    svg.attribute("font-size", font.pixelSize());
+    svg.attribute("font-size", static_cast<long long>(std::lround(fonts.shape(t.font, {}).pixelSize)));
     svg.attribute("font-weight", t.font.Bold ? 700 : 400);
     svg.attribute("font-style", t.font.Italic ? "italic" : "normal");
     if (t.font.Underline || t.font.StrikeOut)
@@ -114,9 +107,9 @@ void text(SvgText& svg, const DisplayText& t, FontMeasurer& fonts) {
 
 }  // namespace
 
-std::string encodeSvg(const DisplayList& drawing, int dpi, FontMeasurer* measurer) {
-    FontMeasurer own;
-    FontMeasurer& fonts = measurer ? *measurer : own;
+std::string encodeSvg(const DisplayList& drawing, int dpi, TextPath* measurer) {
+    TextPath own;
+    TextPath& fonts = measurer ? *measurer : own;
     SvgText svg;
     svg.out.reserve(512 + 48 * drawing.items.size());
     char size[96];

@@ -1,7 +1,5 @@
 #include "TwoColourPainting.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,9 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "FontMapping.h"
-#include "FontMeasurer.h"
-#include "QtCanvas.h"
+#include "RasterImage.h"
+#include "TextPath.h"
 
 namespace {
 
@@ -107,7 +104,7 @@ private:
 };
 
 // The first pixel at or after `x` that is not `paper`; `end` when none is.
-int firstNotPaper(const QRgb* in, int x, int end, QRgb paper) {
+int firstNotPaper(const std::uint32_t* in, int x, int end, std::uint32_t paper) {
 #if defined(__SSE2__)
     const __m128i paperV = _mm_set1_epi32(static_cast<int>(paper));
     for (; x + 4 <= end; x += 4) {
@@ -123,7 +120,7 @@ int firstNotPaper(const QRgb* in, int x, int end, QRgb paper) {
 
 class Painter {
 public:
-    Painter(const DisplayList& list, const RowLayout& layout, TwoColours& out, FontMeasurer& fonts)
+    Painter(const DisplayList& list, const RowLayout& layout, TwoColours& out, TextPath& fonts)
         : m_width(list.width), m_height(list.height), m_rows(list.height, layout, out.rows), m_fonts(fonts) {
         m_colours[0] = rgbOf(list.background);
     }
@@ -180,11 +177,11 @@ private:
         int left, right, top, bottom;
     };
 
-    static QRgb rgbOf(TColor colour) { return toQRgb(colour) & 0xFFFFFFu; }
+    static std::uint32_t rgbOf(TColor colour) { return colour & 0xFFFFFFu; }
 
     // The bit of a colour: 0 the background's, 1 the one other colour;
     // -1 for a third.
-    int indexOf(QRgb colour) {
+    int indexOf(std::uint32_t colour) {
         if (colour == m_colours[0])
             return 0;
         if (m_colourCount == 1) {
@@ -205,16 +202,16 @@ private:
     int m_width;
     int m_height;
     BitRows m_rows;
-    FontMeasurer& m_fonts;
-    QRgb m_colours[2] = {0, 0};
+    TextPath& m_fonts;
+    std::uint32_t m_colours[2] = {0, 0};
     int m_colourCount = 1;
     std::optional<Run> m_run;
 };
 
 bool Painter::operator()(const DisplayText& text) {
     finishRun();
-    const QFontMetrics& metrics = m_fonts.metrics(text.font);
-    const int lineHeight = metrics.ascent() + metrics.descent();
+    const TextMetrics metrics = m_fonts.metrics(text.font);
+    const int lineHeight = metrics.ascent + metrics.descent;
     if (text.box && text.width > 0 && lineHeight > 0 &&
         !(*this)(
             DisplayRectangle{text.x, text.y, text.x + text.width - 1, text.y + lineHeight - 1, *text.box}))
@@ -228,27 +225,18 @@ bool Painter::operator()(const DisplayText& text) {
     const long long stripHeight = std::max(lineHeight, 0) + 2LL * margin;
     if (stripWidth * stripHeight > kMaxTextPixels)
         return false;
-    const QRgb ink = toQRgb(text.font.Color) | 0xFF000000u;
-    const QRgb paper = ink == 0xFF000000u ? 0xFFFFFFFFu : 0xFF000000u;
-    QImage strip(static_cast<int>(stripWidth), static_cast<int>(stripHeight), QImage::Format_RGB32);
-    if (strip.isNull())
-        return false;
-    strip.fill(paper);
-    {
-        QPainter painter(&strip);
-        painter.translate(static_cast<double>(-left), static_cast<double>(-top));
-        QtCanvas canvas(painter, QtCanvas::Device::Raster, &m_fonts);
-        canvas.Font = text.font;
-        canvas.Brush.SetStyle(TBrushStyle::bsClear);
-        canvas.drawText(text.x, text.y, text.text, text.width);
-    }
+    const std::uint32_t ink = opaquePixel(text.font.Color);
+    const std::uint32_t paper = ink == 0xFF000000u ? 0xFFFFFFFFu : 0xFF000000u;
+    RasterImage strip;
+    strip.width = static_cast<int>(stripWidth);
+    strip.height = static_cast<int>(stripHeight);
+    strip.pixels.assign(static_cast<std::size_t>(stripWidth * stripHeight), paper);
+    m_fonts.draw(text.font, text.text, margin, margin, text.font.Color, strip);
     int inkBit = -1;  // found at the first ink: text with none adds no colour
-    const int width = strip.width();
-    const int height = strip.height();
-    const QRgb* pixels = reinterpret_cast<const QRgb*>(strip.constBits());
-    const std::size_t stride = static_cast<std::size_t>(strip.bytesPerLine()) / sizeof(QRgb);
+    const int width = strip.width;
+    const int height = strip.height;
     for (int y = 0; y < height; ++y) {
-        const QRgb* in = pixels + stride * static_cast<std::size_t>(y);
+        const std::uint32_t* in = strip.row(y);
         const long long pictureY = top + y;
         const bool inPicture = pictureY >= 0 && pictureY < m_height;
         unsigned char* row = inPicture ? m_rows.row(static_cast<int>(pictureY)) : nullptr;
@@ -272,7 +260,7 @@ bool Painter::operator()(const DisplayText& text) {
 }  // namespace
 
 std::optional<TwoColours> paintTwoColours(const DisplayList& list, const RowLayout& layout,
-                                          FontMeasurer& fonts) {
+                                          TextPath& fonts) {
     if (list.width <= 0 || list.height <= 0)
         return std::nullopt;
     for (const DisplayItem& item : list.items)

@@ -6,7 +6,7 @@
 //
 // Bars are set in the packed rows, a run of side-by-side bars in its first
 // row and then copied down, as the engine's canvas does.  Text is painted
-// by the same canvas call as in renderImage, on a small picture of its
+// by the same text path as in renderImage, on a small picture of its
 // own, and its ink copied in.
 
 #include <optional>
@@ -14,11 +14,11 @@
 #include "DisplayList.h"
 #include "TwoColourRows.h"
 
-class FontMeasurer;
+class TextPath;
 
 // The list's picture packed in `layout`, as packTwoColours(renderImage(list))
 // would pack it; nullopt when that picture would hold more than two colours
 // or the list holds what only the painter draws (a rotated bar, text whose
 // ink reaches far beyond its line), for the caller to paint it as usual.
 std::optional<TwoColours> paintTwoColours(const DisplayList& list, const RowLayout& layout,
-                                          FontMeasurer& fonts);
+                                          TextPath& fonts);

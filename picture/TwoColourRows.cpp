@@ -23,13 +23,13 @@ constexpr std::array<unsigned char, 256> kReversedBits = [] {
 
 // The picture's first colour, and the first other one (the first again
 // when there is none).
-void findTwoColours(const QImage& rgb, TwoColours& out) {
-    const int width = rgb.width();
-    const int height = rgb.height();
-    out.first = reinterpret_cast<const QRgb*>(rgb.constScanLine(0))[0] & 0xFFFFFFu;
+void findTwoColours(const RasterImage& rgb, TwoColours& out) {
+    const int width = rgb.width;
+    const int height = rgb.height;
+    out.first = rgb.row(0)[0] & 0xFFFFFFu;
     out.second = out.first;
     for (int y = 0; y < height; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        const std::uint32_t* in = rgb.row(y);
         for (int x = 0; x < width; ++x)
             if ((in[x] & 0xFFFFFFu) != out.first) {
                 out.second = in[x] & 0xFFFFFFu;
@@ -40,7 +40,7 @@ void findTwoColours(const QImage& rgb, TwoColours& out) {
 
 // One row of `width` pixels packed into `row`; false when a pixel is of
 // neither colour.  `first` and `second` carry alpha FF, as RGB32 pixels do.
-bool packRow(const QRgb* in, unsigned char* row, int width, QRgb first, QRgb second) {
+bool packRow(const std::uint32_t* in, unsigned char* row, int width, std::uint32_t first, std::uint32_t second) {
     unsigned stray = 0;
     int x = 0;
 #if defined(__SSE2__)
@@ -72,7 +72,7 @@ bool packRow(const QRgb* in, unsigned char* row, int width, QRgb first, QRgb sec
     for (; x + 8 <= width; x += 8) {
         unsigned byte = 0;
         for (int k = 0; k < 8; ++k) {
-            const QRgb p = in[x + k] | 0xFF000000u;
+            const std::uint32_t p = in[x + k] | 0xFF000000u;
             const unsigned other = p != first;
             byte = (byte << 1) | other;
             stray |= other & (p != second);
@@ -82,7 +82,7 @@ bool packRow(const QRgb* in, unsigned char* row, int width, QRgb first, QRgb sec
     if (x < width) {
         unsigned byte = 0;
         for (int k = 0; x + k < width; ++k) {
-            const QRgb p = in[x + k] | 0xFF000000u;
+            const std::uint32_t p = in[x + k] | 0xFF000000u;
             const unsigned other = p != first;
             byte |= other << (7 - k);
             stray |= other & (p != second);
@@ -94,24 +94,24 @@ bool packRow(const QRgb* in, unsigned char* row, int width, QRgb first, QRgb sec
 
 }  // namespace
 
-bool packTwoColours(const QImage& rgb, const RowLayout& layout, TwoColours& out) {
-    const int width = rgb.width();
-    const int height = rgb.height();
+bool packTwoColours(const RasterImage& rgb, const RowLayout& layout, TwoColours& out) {
+    const int width = rgb.width;
+    const int height = rgb.height;
     const std::size_t rowBytes = packedRowBytes(width);
     findTwoColours(rgb, out);
     out.rows.assign(layout.stride * static_cast<std::size_t>(height), '\0');
-    const QRgb first = out.first | 0xFF000000u;  // RGB32 pixels carry alpha FF
-    const QRgb second = out.second | 0xFF000000u;
+    const std::uint32_t first = out.first | 0xFF000000u;  // raster pixels carry alpha FF
+    const std::uint32_t second = out.second | 0xFF000000u;
     bool twoColours = true;
-    const std::size_t lineBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    const std::size_t lineBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
     auto* bytes = reinterpret_cast<unsigned char*>(out.rows.data());
     const unsigned char* above = nullptr;
     for (int y = 0; y < height; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        const std::uint32_t* in = rgb.row(y);
         const std::size_t slot = layout.bottomUp ? static_cast<std::size_t>(height - 1 - y) : y;
         unsigned char* row = bytes + layout.stride * slot + layout.offset;
         // The bars make most rows copies of the row above.
-        if (above && std::memcmp(in, rgb.constScanLine(y - 1), lineBytes) == 0)
+        if (above && std::memcmp(in, rgb.row(y - 1), lineBytes) == 0)
             std::memcpy(row, above, rowBytes);
         else
             twoColours &= packRow(in, row, width, first, second);

@@ -5,14 +5,15 @@
 // file lays the rows out its own way (PNG: top down, a filter byte before
 // each row; BMP: bottom up, each row padded to four bytes).
 
-#include <QImage>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "RasterImage.h"
+
 struct TwoColours {
-    QRgb first = 0;  // 0xRRGGBB, no alpha
-    QRgb second = 0;
+    std::uint32_t first = 0;  // 0xRRGGBB, no alpha
+    std::uint32_t second = 0;
     std::string rows;
 };
 
@@ -36,6 +37,6 @@ struct PackedPicture {
     TwoColours pixels;
 };
 
-// Packs `rgb` (Format_RGB32) into out.rows in `layout`, the bytes around
+// Packs `rgb` into out.rows in `layout`, the bytes around
 // the pixels zero; false when the picture holds more than two colours.
-bool packTwoColours(const QImage& rgb, const RowLayout& layout, TwoColours& out);
+bool packTwoColours(const RasterImage& rgb, const RowLayout& layout, TwoColours& out);

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "Rendering.h"
+#include "QtPainting.h"
 
 double GmMillimetersPer(TGmUnit unit) {
     switch (unit) {
@@ -102,7 +102,7 @@ void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, 
             painter.translate(drawn->xMm * pixelsPerMm, drawn->yMm * pixelsPerMm);
             const double scale = drawn->mmPerPixel * pixelsPerMm;
             painter.scale(scale, scale);
-            paintDisplayList(drawn->drawing, painter, RenderTarget::Vector);
+            paintDisplayList(drawn->drawing, painter);
             painter.restore();
         } else if (const auto* text = std::get_if<TGmTextItem>(&item)) {
             painter.setFont(fontOnDevice(text->font, painter, pixelsPerMm));

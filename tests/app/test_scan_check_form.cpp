@@ -13,6 +13,7 @@
 #include "BarCodeForm.h"
 #include "Composition.h"
 #include "FakeDesktop.h"
+#include "RasterView.h"
 #include "FormTestSupport.h"
 #include "LanguageFile.h"
 #include "QtTestApplication.h"
@@ -38,7 +39,7 @@ QImage composedAlone(TBarCodeForm& form) {
     inputs.heightMM = 20;
     inputs.display = form.display->isChecked();
     inputs.valueFont = form.font(SettingsFont::Value);
-    return renderImage(composePicture(inputs).drawing);
+    return imageView(std::make_shared<const RasterImage>(renderImage(composePicture(inputs).drawing)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PixelHelpers.h"
 #include "BmpWriter.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(BmpWriter, PicturesComeBackPixelForPixelAtTheirDepth) {
         QImage image = row.image;
         image.setDotsPerMeterX(11811);
         image.setDotsPerMeterY(11811);
-        const std::string file = encodeBmp(image, row.depth);
+        const std::string file = encodeBmp(fromQImage(image), row.depth);
         ASSERT_GT(file.size(), 54u);
         EXPECT_EQ(file.substr(0, 2), "BM");
         EXPECT_EQ(le32(file, 2), file.size()) << "the file size in its header";

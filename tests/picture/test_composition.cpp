@@ -57,7 +57,7 @@ TEST(Composition, DefaultPicture) {
     // modules = 123 (ISO/IEC 15417).  The bars cover rows 0..56; the value
     // is centred with its top at y = 57.
     const PictureInputs inputs;
-    const QImage picture = renderImage(composePicture(inputs).drawing);
+    const QImage picture = toQImage(renderImage(composePicture(inputs).drawing));
     ASSERT_EQ(picture.size(), QSize(123, 80));
     EXPECT_EQ(colourAt(picture, 0, 0), clBlack);     // start character's first bar
     EXPECT_EQ(colourAt(picture, 0, 56), clBlack);    // bars reach row Hb
@@ -76,7 +76,7 @@ TEST(Composition, TwoLinesWorkedExample) {
     inputs.line1Font = fontOfPoints(12);
     inputs.line2 = "B";
     inputs.line2Font = fontOfPoints(10);
-    const QImage picture = renderImage(composePicture(inputs).drawing);
+    const QImage picture = toQImage(renderImage(composePicture(inputs).drawing));
     ASSERT_EQ(picture.size(), QSize(123, 112));
     QImage expected = textAlone(123, 112, 1, 80, inputs.line1Font, "A");
     {
@@ -112,7 +112,7 @@ TEST(Composition, PictureHeights) {
         inputs.display = row.display;
         inputs.line1 = row.line1;
         inputs.line2 = row.line2;
-        EXPECT_EQ(renderImage(composePicture(inputs).drawing).height(), row.height);
+        EXPECT_EQ(toQImage(renderImage(composePicture(inputs).drawing)).height(), row.height);
     }
 }
 
@@ -121,7 +121,7 @@ TEST(Composition, LineTwoAloneTakesLineOnesPlace) {
     // would have had.
     PictureInputs inputs;
     inputs.line2 = "B";
-    const QImage picture = renderImage(composePicture(inputs).drawing);
+    const QImage picture = toQImage(renderImage(composePicture(inputs).drawing));
     ASSERT_EQ(picture.height(), 97);
     const QImage expected = textAlone(123, 97, 1, 80, inputs.line2Font, "B");
     expectSameRows(picture, expected, 80, 96);
@@ -151,7 +151,7 @@ TEST(Composition, AbsurdPicturesAreRefusedWithAMessage) {
         inputs.value = std::string(static_cast<std::size_t>(row.valueLength), '7');
         inputs.display = row.display;
         try {
-            renderImage(composePicture(inputs).drawing);
+            toQImage(renderImage(composePicture(inputs).drawing));
             ADD_FAILURE() << "expected the picture to be refused";
         } catch (const EBarcodeError& e) {
             const std::string message = e.what();
@@ -167,7 +167,7 @@ TEST(Composition, EngineErrorsPassThrough) {
     inputs.symbology = bcCode128C;
     inputs.value = "12 34";
     try {
-        renderImage(composePicture(inputs).drawing);
+        toQImage(renderImage(composePicture(inputs).drawing));
         FAIL() << "expected an encoding error";
     } catch (const EBarcodeError& e) {
         EXPECT_STREQ(e.what(), "Barcode must be numeric");
@@ -180,7 +180,7 @@ TEST(Composition, RotatedPictureFitsTheBars) {
     // bars' box is touched by a bar.
     PictureInputs inputs;
     inputs.angle = 90;
-    const QImage picture = renderImage(composePicture(inputs).drawing);
+    const QImage picture = toQImage(renderImage(composePicture(inputs).drawing));
     ASSERT_EQ(picture.size(), QSize(57, 122 + 24));
     const QRect bars = boxOf(picture.copy(0, 0, 57, 123), [](TColor v) { return v == clBlack; });
     EXPECT_EQ(bars, QRect(0, 0, 57, 123));
@@ -191,7 +191,7 @@ TEST(Composition, RotatedPictureFitsTheBars) {
     EXPECT_EQ(zx->text, "12345678");
     // An odd angle: the bars' box still starts at (0, 0) and fills the width.
     inputs.angle = 33;
-    const QImage odd = renderImage(composePicture(inputs).drawing);
+    const QImage odd = toQImage(renderImage(composePicture(inputs).drawing));
     // The value's box starts at the row after the bars' lowest row, which is
     // the picture's height less 2 x 12 for the value.
     const int barsRows = odd.height() - 24 + 1;
@@ -227,7 +227,7 @@ TEST(Composition, TheQuietZoneTurnsWithTheSymbol) {
         inputs.quietZone = true;
         inputs.display = false;
         inputs.angle = c.angle;
-        const QImage picture = renderImage(composePicture(inputs).drawing);
+        const QImage picture = toQImage(renderImage(composePicture(inputs).drawing));
         const QRect bars = boxOf(picture, [](TColor v) { return v == clBlack; });
         ASSERT_FALSE(bars.isEmpty());
         EXPECT_EQ(bars.left(), 2 * c.left);
@@ -262,7 +262,7 @@ TEST_P(ComposedSymbology, DecodesToItsValue) {
     inputs.value = c.value;
     inputs.line1 = "Line one";
     inputs.line2 = "Line two";
-    const QImage picture = renderImage(composePicture(inputs).drawing);
+    const QImage picture = toQImage(renderImage(composePicture(inputs).drawing));
     const oracle::GrayImage gray = toGray(picture);
     const auto zx = oracle::decodeZxing(gray, c.format);
     ASSERT_TRUE(zx.has_value()) << c.item;

@@ -162,7 +162,7 @@ TEST(DisplayList, TheImageIsTheListsPixels) {
     inputs.foreground = 0x003300;
     inputs.background = 0xEEEEFF;
     const ComposedPicture composed = composePicture(inputs);
-    const QImage image = renderImage(composed.drawing);
+    const QImage image = toQImage(renderImage(composed.drawing));
     ASSERT_EQ(image.size(), QSize(composed.drawing.width, composed.drawing.height));
     const std::vector<DisplayRectangle> bars = itemsOf<DisplayRectangle>(composed.drawing);
     ASSERT_FALSE(bars.empty());
@@ -198,7 +198,7 @@ TEST(DisplayList, RotatedBarsArePolygonsAndTheImageStillScans) {
         if (c.angle == 33)
             continue;  // no decoder reads a slanted symbol
         const auto read =
-            oracle::decodeZxing(toGray(renderImage(composed.drawing)), ZXing::BarcodeFormat::Code128);
+            oracle::decodeZxing(toGray(toQImage(renderImage(composed.drawing))), ZXing::BarcodeFormat::Code128);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->text, "12345678");
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PixelHelpers.h"
 #include "LabelRun.h"
 #include "LabelTemplate.h"
 #include "PagePicture.h"
@@ -72,7 +73,7 @@ TEST(LabelPicture, KeepsItsLengthOnPaperWithAModuleOfWholeDots) {
         const LabelPicture picture = labelPictureFor(design(), {c.xDimension, c.printerDpi});
         EXPECT_EQ(picture.dpi, c.pixelsPerInch);
         EXPECT_EQ(picture.printerDpi, c.printerDpi);
-        const QImage image = renderImage(composePicture(picture.inputs).drawing);
+        const QImage image = toQImage(renderImage(composePicture(picture.inputs).drawing));
         // Whole rows of the picture: within half a row.
         EXPECT_NEAR(firstBarRows(image) * 25.4 / picture.dpi, barsMm, 0.5 * 25.4 / picture.dpi);
         EXPECT_EQ(narrowestRun(image, 2), c.moduleDots);

@@ -94,7 +94,8 @@ TEST(MatrixPicture, EverySymbologyReadsBackFromItsPicture) {
         inputs.matrixOptions = c.options;
         const ComposedPicture composed = composePicture(inputs);
         ASSERT_TRUE(composed.matrix.has_value());
-        const QImage picture = renderImage(composed.drawing);
+        const RasterImage raster = renderImage(composed.drawing);
+        const QImage picture = toQImage(raster);
         const auto matrix = *c.symbology.matrix();
         const oracle::GrayImage grey = toGray(picture, 20, 1);
         const auto read = oracle::readMatrix(grey, oracle::zxingFormat(matrix));
@@ -118,7 +119,7 @@ TEST(MatrixPicture, EverySymbologyReadsBackFromItsPicture) {
         subject.symbology = c.symbology;
         subject.encoding = composed.encoding;
         subject.modul = composed.layout.modulePixels;
-        const ScanResult scan = checkScan(picture, subject);
+        const ScanResult scan = checkScan(raster, subject);
         EXPECT_EQ(scan.outcome, ScanOutcome::Scans) << describeScan(scan);
     }
 }
@@ -132,7 +133,7 @@ TEST(MatrixPicture, ModulesAreWholePixelSquaresOneRectangleARun) {
         SCOPED_TRACE(symbology.name());
         const ComposedPicture composed = composePicture(matrixInputs(symbology, "Halvex 2D", 3));
         const MatrixSymbol& symbol = *composed.matrix;
-        const QImage picture = renderImage(composed.drawing);
+        const QImage picture = toQImage(renderImage(composed.drawing));
         ASSERT_EQ(picture.width(), symbol.width * 3);
         ASSERT_EQ(picture.height(), symbol.height() * 3);
         int runs = 0;
@@ -194,7 +195,7 @@ TEST(MatrixPicture, FitToHeightTakesTheLargestModuleThatFits) {
 // the value), colours, and turning; each still reads back.
 TEST(MatrixPicture, QuietZoneValueColoursAndAngle) {
     const std::string url = "https://example.com/a";
-    const QImage plain = renderImage(composePicture(matrixInputs(S::QRCode, url)).drawing);
+    const QImage plain = toQImage(renderImage(composePicture(matrixInputs(S::QRCode, url)).drawing));
     const int side = plain.width();
     ASSERT_EQ(side, plain.height());
     struct Case {
@@ -222,7 +223,7 @@ TEST(MatrixPicture, QuietZoneValueColoursAndAngle) {
         PictureInputs inputs = matrixInputs(S::QRCode, url);
         c.change(inputs);
         const ComposedPicture composed = composePicture(inputs);
-        const QImage picture = renderImage(composed.drawing);
+        const QImage picture = toQImage(renderImage(composed.drawing));
         if (c.width) {
             EXPECT_EQ(picture.width(), c.width);
         }
@@ -253,7 +254,7 @@ TEST(MatrixPicture, Gs1_128IsBarsWithTheElementStringUnder) {
     inputs.display = true;
     const ComposedPicture composed = composePicture(inputs);
     EXPECT_EQ(composed.encoding.text, "(01)09501101530003(17)250101(10)ABC123");
-    const QImage picture = renderImage(composed.drawing);
+    const QImage picture = toQImage(renderImage(composed.drawing));
     EXPECT_EQ(picture.height(), 56 + 24);
     // The start character's first bar spans the bars' rows, then white.
     const int firstBar =

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Composition.h"
-#include "FontMeasurer.h"
+#include "FontMapping.h"
 #include "PixelHelpers.h"
 #include "Rendering.h"
 
@@ -36,11 +36,10 @@ struct Seen {
 };
 
 Seen seenIn(const DisplayList& drawing, TColor foreground = clBlack) {
-    FontMeasurer measurer;
     Seen seen;
     for (const DisplayItem& item : drawing.items) {
         if (const auto* text = std::get_if<DisplayText>(&item)) {
-            const QFontMetrics& metrics = measurer.metrics(text->font);
+            const QFontMetrics metrics(toQFont(text->font));
             seen.texts.emplace_back(text->x, text->y, text->width, metrics.ascent() + metrics.descent());
         } else if (const auto* bar = std::get_if<DisplayRectangle>(&item)) {
             if (bar->colour != foreground)
@@ -214,7 +213,7 @@ TEST(PaperPicture, AWidenedPictureStillScans) {
     EXPECT_GT(seen.texts[0].width(), seen.bars.width()) << "the value is wider than the bars";
     EXPECT_NEAR(seen.texts[0].center().x(), seen.bars.center().x(), 1) << "and centred under them";
     EXPECT_EQ(picture.drawing.width, seen.texts[1].right() + 1) << "the picture ends where line 1 does";
-    const QImage image = renderImage(picture.drawing);
+    const QImage image = toQImage(renderImage(picture.drawing));
     const auto zx = oracle::decodeZxing(toGray(image), ZXing::BarcodeFormat::EAN8);
     ASSERT_TRUE(zx.has_value());
     EXPECT_EQ(zx->text, "96385074");

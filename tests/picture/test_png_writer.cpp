@@ -12,6 +12,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "PixelHelpers.h"
 #include "PngWriter.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST(PngWriter, TwoColourPicturesComeBackPixelForPixel) {
         SCOPED_TRACE(row.comment);
         for (int level : {-1, 0, 1, 9}) {
             SCOPED_TRACE(level);
-            const std::string png = encodePng(row.image, level);
+            const std::string png = encodePng(fromQImage(row.image), level);
             ASSERT_GT(png.size(), 33u);
             EXPECT_EQ(png[24], 1) << "1-bit depth";
             // zlib itself checks the stream and its Adler-32 sum.
@@ -157,7 +158,7 @@ TEST(PngWriter, AThirdColourAnywhereKeepsFullColour) {
         for (int x = 0; x < 40; x += 3)
             image.setPixel(x, 5, 0xFF000000);
         image.setPixel(at, 0xFFCC0000);
-        const std::string png = encodePng(image, 1);
+        const std::string png = encodePng(fromQImage(image), 1);
         ASSERT_GT(png.size(), 33u);
         EXPECT_EQ(png[24], 8) << "8 bits a sample";
         QImage back;

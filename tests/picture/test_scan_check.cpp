@@ -14,7 +14,7 @@ namespace {
 
 struct Checked {
     ScanResult result;
-    QImage picture;
+    RasterImage picture;
 };
 
 Checked check(TBarcodeType type, const std::string& value, bool checksum = false, int modul = 1,
@@ -138,7 +138,7 @@ TEST(ScanCheck, NeedsItsQuietZoneOnlyInMemory) {
     // check adds, Code 128's start character has no margin at all.
     Checked checked = check(bcCode128B, "12345678");
     ASSERT_EQ(checked.result.outcome, ScanOutcome::Scans);
-    const QImage before = checked.picture.copy();
+    const RasterImage before = checked.picture;
     TKelBarcode barcode;
     barcode.SetTyp(bcCode128B);
     barcode.SetText("12345678");
@@ -146,12 +146,11 @@ TEST(ScanCheck, NeedsItsQuietZoneOnlyInMemory) {
     subject.symbology = bcCode128B;
     subject.encoding = barcode.Encode();
     checkScan(checked.picture, subject);
-    EXPECT_EQ(checked.picture, before);
+    EXPECT_EQ(checked.picture.pixels, before.pixels);
 
     // Nothing to read: an empty or blank picture.
-    EXPECT_EQ(checkScan(QImage(), subject).outcome, ScanOutcome::DoesNotScan);
-    QImage blank(120, 80, QImage::Format_RGB32);
-    blank.fill(Qt::white);
+    EXPECT_EQ(checkScan(RasterImage(), subject).outcome, ScanOutcome::DoesNotScan);
+    const RasterImage blank = filledImage(120, 80, clWhite);
     EXPECT_EQ(describeScan(checkScan(blank, subject)), "Does not scan.");
 }
 

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "PixelHelpers.h"
 #include "BmpWriter.h"
 #include "Composition.h"
-#include "FontMeasurer.h"
+#include "TextPath.h"
 #include "PngWriter.h"
 #include "Rendering.h"
 #include "TwoColourPainting.h"
@@ -23,12 +24,12 @@ enum class Way { Direct, Painter };
 // the painted picture packed, or nullopt exactly where that picture holds
 // a third colour; and which way it went.
 void expectAsPainted(const DisplayList& list, Way expected) {
-    FontMeasurer fonts;
-    const QImage painted = renderImage(list, &fonts);
+    TextPath fonts;
+    const QImage painted = toQImage(renderImage(list, &fonts));
     for (const RowLayout& layout : {pngRowLayout(list.width), bmpRowLayout(list.width)}) {
         SCOPED_TRACE(layout.bottomUp ? "BMP rows" : "PNG rows");
         TwoColours packed;
-        const bool twoColours = packTwoColours(painted, layout, packed);
+        const bool twoColours = packTwoColours(fromQImage(painted), layout, packed);
         const std::optional<TwoColours> direct = paintTwoColours(list, layout, fonts);
         EXPECT_EQ(direct.has_value(), expected == Way::Direct);
         if (!direct)
@@ -49,7 +50,7 @@ DisplayText textAt(int x, int y, std::string text, TColor ink = clBlack) {
     item.text = std::move(text);
     item.font = designTextFont();
     item.font.Color = ink;
-    FontMeasurer fonts;
+    TextPath fonts;
     item.width = fonts.advance(item.font, item.text);
     return item;
 }
@@ -135,7 +136,7 @@ TEST(TwoColourPainting, ComposedPicturesOfEveryLinearSymbology) {
             // Turned text is painted on its own picture turned, which may
             // or may not fit its margin; either way it must be right.
             if (textTurned) {
-                FontMeasurer fonts;
+                TextPath fonts;
                 const RowLayout layout = pngRowLayout(composed.drawing.width);
                 const bool direct = paintTwoColours(composed.drawing, layout, fonts).has_value();
                 expectAsPainted(composed.drawing, direct ? Way::Direct : Way::Painter);

@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include "Barcode.h"
+#include "RasterImage.h"
 #include "ScanOracle.h"
 
 // A background that no drawing uses, to tell "untouched" from "white".
@@ -14,6 +15,35 @@ inline QImage canvasImage(int width, int height, QRgb fill = kUntouched) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(fill);
     return image;
+}
+
+// A copy of the core's picture as a QImage, for the pixel checks below.
+inline QImage toQImage(const RasterImage& picture) {
+    if (picture.isNull())
+        return {};
+    QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                 static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGB32);
+    QImage copy = image.copy();
+    copy.setDotsPerMeterX(picture.dotsPerMeterX);
+    copy.setDotsPerMeterY(picture.dotsPerMeterY);
+    return copy;
+}
+
+// The QImage's pixels as the core's picture.
+inline RasterImage fromQImage(const QImage& image) {
+    RasterImage picture;
+    if (image.isNull())
+        return picture;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    picture.width = rgb.width();
+    picture.height = rgb.height();
+    picture.dotsPerMeterX = rgb.dotsPerMeterX();
+    picture.dotsPerMeterY = rgb.dotsPerMeterY();
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        picture.pixels.insert(picture.pixels.end(), row, row + rgb.width());
+    }
+    return picture;
 }
 
 inline TColor colourAt(const QImage& image, int x, int y) {

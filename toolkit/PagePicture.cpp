@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "Rendering.h"
+#include "QtPainting.h"
 
 PictureSize measurePicture(const PictureInputs& inputs) {
     const PictureLayout layout = composePicture(inputs).layout;
@@ -14,6 +14,6 @@ void drawPictureAt(QPainter& painter, const PictureInputs& inputs, QPointF topLe
     painter.save();
     painter.translate(topLeft);
     painter.scale(unitsPerPixel, unitsPerPixel);
-    paintDisplayList(composed.drawing, painter, RenderTarget::Vector);
+    paintDisplayList(composed.drawing, painter);
     painter.restore();
 }
