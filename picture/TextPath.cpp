@@ -48,6 +48,11 @@ constexpr std::size_t kGlyphCacheBytes = std::size_t(4) << 20;
 constexpr std::size_t kMaxFonts = 64;
 constexpr std::size_t kMaxCharFaces = 4096;
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr long kTabStop = 80 * 64;  // Qt's default tab stop distance, 26.6
+
+bool isLineBreak(char32_t c) {
+    return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+}
 
 int clampPixelSize(double pixels) {
     if (!(pixels >= 1.0))
@@ -629,8 +634,18 @@ struct TextPath::Faces {
         hb_buffer_t* buffer = hb_buffer_create();
         std::size_t start = 0;
         while (start < chars.size()) {
+            // A line break takes no room on a line of its own; a tab runs
+            // to the next stop, as in a Qt text layout, and is neither
+            // underlined nor struck out.
+            if (isLineBreak(chars[start]) || chars[start] == '\t') {
+                if (chars[start] == '\t')
+                    pen = (pen / kTabStop + 1) * kTabStop;
+                ++start;
+                continue;
+            }
             std::size_t end = start + 1;
-            while (end < chars.size() && faces[end] == faces[start])
+            while (end < chars.size() && faces[end] == faces[start] && !isLineBreak(chars[end]) &&
+                   chars[end] != '\t')
                 ++end;
             SizedFace* face = faces[start];
             hb_buffer_clear_contents(buffer);

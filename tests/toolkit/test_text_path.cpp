@@ -68,6 +68,8 @@ const TextRow kTexts[] = {
     {"Кириллица", "Cyrillic"},
     {"条形码", "CJK: the face lacks it and falls back"},
     {"Code 条形码 12", "Latin and CJK runs in one text"},
+    {"a\tb\x01" "c\n", "a tab stop, a control character's missing glyph, a line break"},
+    {"A\xFF" "B", "a byte that is not UTF-8: the replacement character"},
 };
 // clang-format on
 
