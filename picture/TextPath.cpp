@@ -489,6 +489,15 @@ struct ResolvedFont {
 struct TextPath::Faces {
     FT_Library library = nullptr;
     std::map<FaceFile, FT_Face> opened;  // nullptr: the file would not open
+    // Each face's own size, active whenever this text path is not at work:
+    // a writer that sizes a shaped text's face (cairo does) changes that
+    // size, never the ones the glyph caches were made at.
+    std::map<FT_Face, FT_Size> ownSizes;
+
+    void restoreSizes() {
+        for (const auto& [face, size] : ownSizes)
+            FT_Activate_Size(size);
+    }
     std::map<std::tuple<FaceFile, int, bool, bool>, std::unique_ptr<SizedFace>> sized;
     std::map<FontKey, std::unique_ptr<ResolvedFont>> fonts;
     std::optional<std::tuple<FontKey, std::string, int>> lastMeasured;
@@ -517,6 +526,8 @@ struct TextPath::Faces {
         if (face && !face->charmap)
             FT_Select_Charmap(face, FT_ENCODING_UNICODE);
         opened.emplace(file, face);
+        if (face)
+            ownSizes.emplace(face, face->size);
         return face;
     }
 
@@ -736,14 +747,30 @@ void drawOutline(FT_Library library, FT_Outline& outline, long originX, long bas
 
 }  // namespace
 
+namespace {
+
+// Runs `done` when the scope ends: each call hands the faces back in
+// their own sizes.
+template <typename Done>
+struct AtExit {
+    Done done;
+    ~AtExit() { done(); }
+};
+template <typename Done>
+AtExit(Done) -> AtExit<Done>;
+
+}  // namespace
+
 TextPath::TextPath() : m_faces(std::make_unique<Faces>()) {}
 TextPath::~TextPath() = default;
 
 TextMetrics TextPath::metrics(const TFont& font) {
+    const AtExit restored{[this] { m_faces->restoreSizes(); }};
     return m_faces->resolve(font)->metrics;
 }
 
 int TextPath::advance(const TFont& font, std::string_view text) {
+    const AtExit restored{[this] { m_faces->restoreSizes(); }};
     const FontKey key = keyOf(font);
     auto& last = m_faces->lastMeasured;
     if (last && std::get<0>(*last) == key && std::get<1>(*last) == text)
@@ -755,6 +782,7 @@ int TextPath::advance(const TFont& font, std::string_view text) {
 }
 
 void TextPath::draw(const TFont& font, std::string_view text, int x, int y, TColor ink, RasterImage& image) {
+    const AtExit restored{[this] { m_faces->restoreSizes(); }};
     if (image.isNull() || text.empty())
         return;
     ResolvedFont* resolved = m_faces->resolve(font);
@@ -810,6 +838,7 @@ void TextPath::draw(const TFont& font, std::string_view text, int x, int y, TCol
 }
 
 ShapedText TextPath::shape(const TFont& font, std::string_view text) {
+    const AtExit restored{[this] { m_faces->restoreSizes(); }};
     ShapedText shaped;
     ResolvedFont* resolved = m_faces->resolve(font);
     if (!resolved->primary)

@@ -3,6 +3,8 @@
 // threads.  Its agreement with the windows' Qt fonts is tested in
 // tests/toolkit/test_text_path.cpp.
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -208,6 +210,27 @@ TEST(TextPath, ShapeKeepsTheFacesOfFallbackText) {
             EXPECT_NE(glyph.face, shaped.face) << i;
         }
     }
+}
+
+// A PDF writer hands the shaped text's face to cairo, which sets the
+// face's size as it draws: the text path measures and draws as before.
+TEST(TextPath, AWriterSizingTheFaceChangesNothing) {
+    TextPath path;
+    const TFont font = fontOf("Times New Roman", -14);
+    const std::string text = "Sized \xE6\x9D\xA1";
+    RasterImage before = blank(120, 30);
+    path.draw(font, text, 2, 2, kInk, before);
+    const int advance = path.advance(font, text);
+    const ShapedText shaped = path.shape(font, text);
+    for (const ShapedGlyph& glyph : shaped.glyphs)
+        ASSERT_EQ(FT_Set_Pixel_Sizes(glyph.face, 0, 90), 0);
+    RasterImage after = blank(120, 30);
+    path.draw(font, text, 2, 2, kInk, after);
+    EXPECT_EQ(after.pixels, before.pixels);
+    TextPath fresh;
+    EXPECT_EQ(path.advance(font, "Resized Wq"), fresh.advance(font, "Resized Wq"));
+    EXPECT_EQ(path.advance(font, text), advance);
+    EXPECT_EQ(path.metrics(font).ascent, shaped.metrics.ascent);
 }
 
 // Each thread of a batch has its own text path; they share only the face
