@@ -1,10 +1,7 @@
 #include "Barcode.h"
 
-#include <climits>
-#include <cmath>
-
 #include "AsciiCase.h"
-#include "Bcchksum.h"
+#include "EncoderSteps.h"
 
 namespace {
 
@@ -176,111 +173,64 @@ void TKelBarcode::MakeModules() {
                 SetRatio(info.RatioMax);
         }
     }
-    // Round the exact product, not one already rounded to double:
-    // Modul 10 at Ratio 2.45 is 24.500000000000002 and gives 25.
-    // The result is clamped to int so that absurd ratios cannot overflow.
-    const long double product = static_cast<long double>(m_modul) * static_cast<long double>(m_ratio);
-    int w1 = 0;
-    if (std::isnan(product))
-        w1 = 0;
-    else if (product >= 1e8L)
-        w1 = 100000000;
-    else if (product <= -1e8L)
-        w1 = -100000000;
-    else
-        w1 = static_cast<int>(std::lrintl(product));  // half to even; no fenv save as in nearbyintl
-    m_moduleWidths = {m_modul, w1, (3 * w1) / 2, 2 * w1};
+    m_moduleWidths = moduleWidthsOf(m_modul, m_ratio);
 }
 
 void TKelBarcode::OneBarProps(char code, int& width, TBarLineType& line) const {
-    int widthClass = 0;
-    if (code >= '0' && code <= '3') {
-        line = TBarLineType::white;
-        widthClass = code - '0';
-    } else if (code >= '5' && code <= '8') {
-        line = TBarLineType::black;
-        widthClass = code - '5';
-    } else if (code >= 'A' && code <= 'D') {
-        line = TBarLineType::black_half;
-        widthClass = code - 'A';
-    } else {
+    const auto bar = moduleBar(code);
+    if (!bar)
         Fail(": internal Error");
+    line = bar->line;
+    width = m_moduleWidths[static_cast<std::size_t>(bar->widthClass)];
+}
+
+EncoderOptions TKelBarcode::encoderOptions() const {
+    return {m_typ, m_checksum, m_checkSumMethod};
+}
+
+std::string TKelBarcode::runEncoder(ModulesOf encoder, EncodingLog& log) {
+    try {
+        return encoder(m_text, encoderOptions(), log);
+    } catch (const EncoderFault& fault) {
+        Fail(fault.suffix());
     }
-    width = m_moduleWidths[widthClass];
+}
+
+std::string TKelBarcode::runEncoder(ModulesOf encoder) {
+    EncodingLog keepsNothing;
+    return runEncoder(encoder, keepsNothing);
 }
 
 std::string TKelBarcode::MakeData() {
     MakeModules();
-    if (m_typ < BarcodeTypeCount && SymbologyInfo[m_typ].NumericOnly) {
-        std::size_t first = 0;
-        std::size_t last = m_text.size();
-        while (first < last && static_cast<unsigned char>(m_text[first]) <= 0x20)
-            ++first;
-        while (last > first && static_cast<unsigned char>(m_text[last - 1]) <= 0x20)
-            --last;
-        if (first != 0 || last != m_text.size())
-            m_text = m_text.substr(first, last - first);
-        for (char c : m_text)
-            if (c < '0' || c > '9')
-                throw EBarcodeError("Barcode must be numeric");
-    }
-    switch (m_typ) {
-    case bcCode_2_5_interleaved: return Code_2_5_interleaved();
-    case bcCode_2_5_industrial: return Code_2_5_industrial();
-    case bcCode_2_5_matrix: return Code_2_5_matrix();
-    case bcCode39: return Code_39();
-    case bcCode39Extended: return Code_39Extended();
-    case bcCode128A:
-    case bcCode128B:
-    case bcCode128C:
-    case bcCodeEAN128A:
-    case bcCodeEAN128B:
-    case bcCodeEAN128C: return Code_128();
-    case bcCode93: return Code_93();
-    case bcCode93Extended: return Code_93Extended();
-    case bcCodeMSI: return Code_MSI();
-    case bcCodePostNet: return Code_PostNet();
-    case bcCodeCodabar: return Code_Codabar();
-    case bcCodeEAN8: return Code_EAN8();
-    case bcCodeEAN13: return Code_EAN13();
-    case bcCodeUPC_A: return Code_UPC_A();
-    case bcCodeUPC_E0: return Code_UPC_E0();
-    case bcCodeUPC_E1: return Code_UPC_E1();
-    case bcCodeUPC_Supp2: return Code_Supp2();
-    case bcCodeUPC_Supp5: return Code_Supp5();
-    }
-    Fail(": wrong BarcodeType");
+    return runEncoder(linearModules);
 }
 
 TEncoding TKelBarcode::Encode() {
+    MakeModules();
     TEncoding encoding;
-    // The encoders write into `encoding` for this one call, also when one
-    // of them throws.
-    struct Recording {
-        TEncoding*& slot;
-        ~Recording() { slot = nullptr; }
-    } recording{m_encoding};
-    m_encoding = &encoding;
-    encoding.modules = MakeData();
+    EncodingLog log(&encoding);
+    encoding.modules = runEncoder(linearModules, log);
     encoding.text = m_text;
     return encoding;
 }
 
 int TKelBarcode::GetWidth() {
     const std::string data = MakeData();
-    // Summed in 64 bits and saturated: absurd module widths must not wrap.
-    long long total = 0;
-    for (char code : data) {
-        int width = 0;
-        TBarLineType line;
-        OneBarProps(code, width, line);
-        total += width;
+    return widthOf(data);
+}
+
+int TKelBarcode::GetWidth(const TEncoding& encoding) {
+    MakeModules();
+    return widthOf(encoding.modules);
+}
+
+int TKelBarcode::widthOf(std::string_view modules) const {
+    try {
+        return symbolWidth(modules, m_moduleWidths);
+    } catch (const EncoderFault& fault) {
+        Fail(fault.suffix());
     }
-    if (total > INT32_MAX)
-        return INT32_MAX;
-    if (total < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int>(total);
 }
 
 void TKelBarcode::SetWidth(int value) {
@@ -295,9 +245,7 @@ void TKelBarcode::SetWidth(int value) {
 }
 
 std::string TKelBarcode::DoCheckSumming(std::string_view data) const {
-    if (m_checkSumMethod == csmModulo10)
-        return CheckSumModulo10(data);
-    return std::string(data);
+    return withCheckDigit(data, m_checkSumMethod);
 }
 
 std::string TKelBarcode::PatternToModules(std::string_view pattern) {
@@ -317,7 +265,61 @@ void TKelBarcode::PatternToModulesInPlace(std::string& pattern) {
 }
 
 std::string TKelBarcode::SetLen(std::uint8_t n) const {
-    if (m_text.size() >= n)
-        return m_text;
-    return std::string(n - m_text.size(), '0') + m_text;
+    return zeroPadded(m_text, n);
+}
+
+// The encoders on Text; MakeData picks one by Typ.
+std::string TKelBarcode::Code_2_5_interleaved() {
+    return runEncoder(interleaved2of5Modules);
+}
+std::string TKelBarcode::Code_2_5_industrial() {
+    return runEncoder(industrial2of5Modules);
+}
+std::string TKelBarcode::Code_2_5_matrix() {
+    return runEncoder(matrix2of5Modules);
+}
+std::string TKelBarcode::Code_39() {
+    return runEncoder(code39Modules);
+}
+std::string TKelBarcode::Code_39Extended() {
+    return runEncoder(code39ExtendedModules);
+}
+std::string TKelBarcode::Code_128() {
+    return runEncoder(code128Modules);
+}
+std::string TKelBarcode::Code_93() {
+    return runEncoder(code93Modules);
+}
+std::string TKelBarcode::Code_93Extended() {
+    return runEncoder(code93ExtendedModules);
+}
+std::string TKelBarcode::Code_MSI() {
+    return runEncoder(msiModules);
+}
+std::string TKelBarcode::Code_PostNet() {
+    return runEncoder(postNetModules);
+}
+std::string TKelBarcode::Code_Codabar() {
+    return runEncoder(codabarModules);
+}
+std::string TKelBarcode::Code_EAN8() {
+    return runEncoder(ean8Modules);
+}
+std::string TKelBarcode::Code_EAN13() {
+    return runEncoder(ean13Modules);
+}
+std::string TKelBarcode::Code_UPC_A() {
+    return runEncoder(upcAModules);
+}
+std::string TKelBarcode::Code_UPC_E0() {
+    return runEncoder(upcE0Modules);
+}
+std::string TKelBarcode::Code_UPC_E1() {
+    return runEncoder(upcE1Modules);
+}
+std::string TKelBarcode::Code_Supp2() {
+    return runEncoder(upcSupp2Modules);
+}
+std::string TKelBarcode::Code_Supp5() {
+    return runEncoder(upcSupp5Modules);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // TKelBarcode: one barcode's definition, its encoders and its drawing.
 // Plain C++: no toolkit, no I/O.  Errors are thrown as EBarcodeError.
+// The encoders themselves are functions (Encoders.h); the component runs
+// them on its Text and keeps what they leave there.
 //
 // The encoders work on bytes: Text, and the text, carried and intended of
 // an encoding, are Latin-1, one byte a character.  Text from the user is
@@ -21,6 +23,7 @@
 #include "Font.h"
 
 class TCanvas;
+struct EncoderOptions;
 
 enum TBarcodeType : std::uint8_t {
     bcCode_2_5_interleaved,
@@ -132,15 +135,20 @@ public:
     void SetOnChange(TNotifyEvent handler) { m_onChange = std::move(handler); }
 
     int GetWidth();
+    // The width of an encoding that Encode made, at the current Modul and
+    // Ratio: what GetWidth gives, without encoding again.
+    int GetWidth(const TEncoding& encoding);
     void SetWidth(int value);
     const std::array<int, 4>& ModuleWidths() const { return m_moduleWidths; }
 
-    // Encoding.
+    // Encoding, by the functions of Encoders.h on Text.
     std::string MakeData();
     // MakeData's module string together with what the encoders did on the
     // way: the value as shown, the data carried and the notes.  Text is
     // left as MakeData leaves it; errors are MakeData's.
     TEncoding Encode();
+    // What the encoders read besides Text: Typ, Checksum and CheckSumMethod.
+    EncoderOptions encoderOptions() const;
     void MakeModules();
     void OneBarProps(char code, int& width, TBarLineType& line) const;
     std::string GetTypText() const;
@@ -179,15 +187,18 @@ public:
     std::string SetLen(std::uint8_t n) const;
 
 protected:
-    // Encoders may store a normalised value without notification.
-    void StoreText(std::string value) { m_text = std::move(value); }
     // "%s: ..." messages put the class name first.
     [[noreturn]] void Fail(std::string_view suffix) const;
-    // Where the encoders tell what they did: into Encode's result, or
-    // nowhere when MakeData runs alone.
-    EncodingLog encodingLog() const { return EncodingLog(m_encoding); }
 
 private:
+    using ModulesOf = std::string (*)(std::string& text, const EncoderOptions& options, EncodingLog& log);
+    // An encoder run on Text, which it may normalise without notification;
+    // its faults reported under this class's name.
+    std::string runEncoder(ModulesOf encoder, EncodingLog& log);
+    std::string runEncoder(ModulesOf encoder);
+    // symbolWidth at the current module widths.
+    int widthOf(std::string_view modules) const;
+
     int m_height = 0;
     std::string m_text;
     int m_top = 0;
@@ -205,5 +216,4 @@ private:
     std::array<int, 4> m_moduleWidths{};
     TFont m_showTextFont;
     TShowTextPosition m_showTextPosition = stpTopLeft;
-    TEncoding* m_encoding = nullptr;  // Encode's result while it runs
 };

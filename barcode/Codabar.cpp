@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
+#include "EncoderSteps.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ void appendPattern(std::string& out, int index) {
 
 // A character outside the table is refused: there is no code for it, and
 // leaving it out would draw a symbol that scans as another value.
-std::string TKelBarcode::Code_Codabar() {
-    const std::string& text = Text();
+std::string codabarModules(std::string& text, const EncoderOptions&, EncodingLog& log) {
     std::string out;
     out.reserve(8 * (text.size() + 2));
     appendPattern(out, CodabarIndex('A'));
@@ -49,12 +48,16 @@ std::string TKelBarcode::Code_Codabar() {
     for (char c : text) {
         const int index = CodabarIndex(c);
         if (index < 0)
-            Fail(":Codabar bad Data <" + text + ">");
+            failEncoder(":Codabar bad Data <" + text + ">");
         appendPattern(out, index);
         out += '0';
     }
     appendPattern(out, CodabarIndex('B'));
     // Scanners leave the start and stop characters out.
-    encodingLog().carry(text);
+    log.carry(text);
     return out;
+}
+
+TEncoding encodeCodabar(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, codabarModules);
 }

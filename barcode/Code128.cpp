@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
+#include "EncoderSteps.h"
 
 namespace {
 
@@ -102,30 +102,29 @@ int valueOfPair(char hi, char lo) {
 
 }  // namespace
 
-std::string TKelBarcode::Code_128() {
+std::string code128Modules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
     Start start;
-    if (!startOf(Typ(), start))
-        Fail(": wrong BarcodeType in Code_128");
+    if (!startOf(options.type, start))
+        failEncoder(": wrong BarcodeType in Code_128");
 
-    EncodingLog log = encodingLog();
-    // The EAN-128 check digit lives in a working copy only; Text stays as it is.
+    // The EAN-128 check digit lives in a working copy only; the text stays as it is.
     std::string checked;
-    const bool usesCopy = start.ean && Checksum() && CheckSumMethod() == csmModulo10;
+    const bool usesCopy = start.ean && options.checksum && options.method == csmModulo10;
     if (usesCopy) {
-        checked = DoCheckSumming(Text());
-        log.note(TEncodingNote::CheckDigit, std::string_view(checked).substr(Text().size()));
+        checked = withCheckDigit(text, options.method);
+        log.note(TEncodingNote::CheckDigit, std::string_view(checked).substr(text.size()));
     }
 
     // Code set C takes digit pairs: an odd-length value gets a leading '0',
-    // which Text keeps so that the text shown matches the bars.
-    if (start.set == CodeSet::C && (usesCopy ? checked : Text()).size() % 2 == 1) {
+    // which the text keeps so that the text shown matches the bars.
+    if (start.set == CodeSet::C && (usesCopy ? checked : text).size() % 2 == 1) {
         log.note(TEncodingNote::LeadingZero);
         if (usesCopy)
             checked.insert(checked.begin(), '0');
         else
-            StoreText('0' + Text());
+            text.insert(text.begin(), '0');
     }
-    const std::string& value = usesCopy ? checked : Text();
+    const std::string& value = usesCopy ? checked : text;
     const std::size_t symbolCount = start.set == CodeSet::C ? value.size() / 2 : value.size();
 
     // Start, FNC1 for EAN-128, the data symbols, the check symbol, the stop.
@@ -161,4 +160,8 @@ std::string TKelBarcode::Code_128() {
     put(kSymbols[sum % 103]);
     put(kStopModules);
     return modules;
+}
+
+TEncoding encodeCode128(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, code128Modules);
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
+#include "EncoderSteps.h"
 #include "FullAscii.h"
 
 namespace {
@@ -83,15 +83,21 @@ std::string encode39(std::string_view data, bool checksum, EncodingLog& log) {
 
 }  // namespace
 
-std::string TKelBarcode::Code_39() {
-    EncodingLog log = encodingLog();
-    return encode39(Text(), Checksum(), log);
+std::string code39Modules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
+    return encode39(text, options.checksum, log);
 }
 
 // The full ASCII pairs are what is drawn, not what a scanner reads: the
 // mapping tells what is carried, and every pair has a pattern.
-std::string TKelBarcode::Code_39Extended() {
-    EncodingLog log = encodingLog();
+std::string code39ExtendedModules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
     EncodingLog pairs;
-    return encode39(mapFullAscii(Text(), Code39ExtMap, log), Checksum(), pairs);
+    return encode39(mapFullAscii(text, Code39ExtMap, log), options.checksum, pairs);
+}
+
+TEncoding encodeCode39(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, code39Modules);
+}
+
+TEncoding encodeCode39Extended(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, code39ExtendedModules);
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Barcode.h"
+#include "EncoderSteps.h"
 #include "FullAscii.h"
 
 namespace {
@@ -83,19 +83,26 @@ std::optional<std::string> encode93(std::string_view data) {
 }  // namespace
 
 // The check characters C and K are not carried: scanners take them off.
-std::string TKelBarcode::Code_93() {
-    const auto pattern = encode93(Text());
+std::string code93Modules(std::string& text, const EncoderOptions&, EncodingLog& log) {
+    const auto pattern = encode93(text);
     if (!pattern)
-        Fail(":Code93 bad Data <" + Text() + ">");
-    encodingLog().carry(Text());
-    return PatternToModules(*pattern);
+        failEncoder(":Code93 bad Data <" + text + ">");
+    log.carry(text);
+    return TKelBarcode::PatternToModules(*pattern);
 }
 
-std::string TKelBarcode::Code_93Extended() {
-    EncodingLog log = encodingLog();
+std::string code93ExtendedModules(std::string& text, const EncoderOptions&, EncodingLog& log) {
     // Every mapped character has a value, so this cannot fail.
-    const auto pattern = encode93(mapFullAscii(Text(), Code93ExtMap, log));
+    const auto pattern = encode93(mapFullAscii(text, Code93ExtMap, log));
     if (!pattern)
-        Fail(": internal Error");
-    return PatternToModules(*pattern);
+        failEncoder(": internal Error");
+    return TKelBarcode::PatternToModules(*pattern);
+}
+
+TEncoding encodeCode93(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, code93Modules);
+}
+
+TEncoding encodeCode93Extended(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, code93ExtendedModules);
 }

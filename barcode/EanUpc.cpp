@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
 #include "Bcchksum.h"
 #include "Digits.h"
+#include "EncoderSteps.h"
 
 namespace {
 
@@ -117,9 +117,9 @@ std::string expandUpcE(char numberSystem, std::string_view d) {
 }
 
 // The value padded with zeros in front to n digits, noting the padding.
-std::string paddedTo(const TKelBarcode& b, std::size_t n, EncodingLog& log) {
-    std::string v = b.SetLen(static_cast<std::uint8_t>(n));
-    if (v.size() > b.Text().size())
+std::string paddedTo(std::string_view text, std::size_t n, EncodingLog& log) {
+    std::string v = zeroPadded(text, n);
+    if (v.size() > text.size())
         log.note(TEncodingNote::Padded);
     return v;
 }
@@ -140,9 +140,9 @@ std::string lastDigits(const std::string& v, std::size_t n, EncodingLog& log) {
     return v.substr(v.size() - n);
 }
 
-// The digits followed by the check digit of the barcode's method, noting it.
-std::string withCheckDigit(const TKelBarcode& b, std::string_view digits, EncodingLog& log) {
-    std::string v = b.DoCheckSumming(digits);
+// The digits followed by the check digit of the method, noting it.
+std::string checkDigitNoted(std::string_view digits, TCheckSumMethod method, EncodingLog& log) {
+    std::string v = withCheckDigit(digits, method);
     if (v.size() > digits.size())
         log.note(TEncodingNote::CheckDigit, std::string_view(v).substr(digits.size()));
     return v;
@@ -159,128 +159,113 @@ void noteWrongCheckDigit(std::string_view number, EncodingLog& log) {
         log.note(TEncodingNote::NotCheckDigit, number.substr(number.size() - 1), std::string(1, right));
 }
 
-struct Encoded {
-    std::string modules;
-    std::string text;  // the value to store back into Text
-};
-
 // UPC-E: only six digits are drawn; number system and check digit are
 // carried by the parity row.  The row is chosen by the check digit of the
 // UPC-A number the symbol expands to, which is what scanners verify, so
 // scanners read that check digit whatever the value says.
-Encoded encodeUpcE(const TKelBarcode& b, bool system1, EncodingLog& log) {
-    if (b.CheckSumMethod() == csmNone)
+std::string upcEModules(std::string& text, const EncoderOptions& options, bool system1, EncodingLog& log) {
+    if (options.method == csmNone)
         throw EBarcodeError("Invalid Text len (UPC-E)");
     const char numberSystem = system1 ? '1' : '0';
     // With the check digit the value is the first six digits of the padded
     // value plus the check digit; without it, the value padded to seven.
-    const std::string padded = paddedTo(b, b.Checksum() ? 6 : 7, log);
-    const std::string given = firstDigits(padded, b.Checksum() ? 6 : 7, log);
+    const std::string padded = paddedTo(text, options.checksum ? 6 : 7, log);
+    const std::string given = firstDigits(padded, options.checksum ? 6 : 7, log);
     const std::string six = given.substr(0, 6);
     for (char c : six)
         digitValue(c);
     const char check = CheckSumModulo10(expandUpcE(numberSystem, six)).back();
     const std::string_view row = UpcEParity[static_cast<std::size_t>(check - '0')];
 
-    Encoded result;
-    result.text = b.Checksum() ? six + check : padded;
-    result.modules.reserve(33);
-    result.modules += kGuard;
+    std::string modules;
+    modules.reserve(33);
+    modules += kGuard;
     for (std::size_t i = 0; i < 6; ++i)
-        appendDigit(result.modules, setOfLetter(row[i], system1), six[i]);
-    result.modules += kUpcEEndGuard;
+        appendDigit(modules, setOfLetter(row[i], system1), six[i]);
+    modules += kUpcEEndGuard;
 
     log.carry(numberSystem + six + check);
-    if (!b.Checksum() && given.back() != check) {
+    if (!options.checksum && given.back() != check) {
         log.note(TEncodingNote::NotCheckDigit, given.substr(6), std::string(1, check));
         log.intend(numberSystem + given);
     }
-    return result;
+    text = options.checksum ? six + check : padded;
+    return modules;
 }
 
 // The add-ons carry their check digit in the parity alone; scanners read
 // the digits only.
-std::string addOnDigits(const TKelBarcode& b, std::size_t n, EncodingLog& log) {
-    const std::string digits = firstDigits(paddedTo(b, n, log), n, log);
+std::string addOnDigits(std::string_view text, std::size_t n, EncodingLog& log) {
+    const std::string digits = firstDigits(paddedTo(text, n, log), n, log);
     log.carry(digits);
     return digits;
 }
 
 }  // namespace
 
-std::string TKelBarcode::Code_EAN8() {
-    EncodingLog log = encodingLog();
+std::string ean8Modules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
     std::string v;
-    if (Checksum())
-        v = withCheckDigit(*this, lastDigits(paddedTo(*this, 7, log), 7, log), log);
+    if (options.checksum)
+        v = checkDigitNoted(lastDigits(paddedTo(text, 7, log), 7, log), options.method, log);
     else
-        v = paddedTo(*this, 8, log);
+        v = paddedTo(text, 8, log);
     if (v.size() != 8)
         throw EBarcodeError("Invalid Text len (EAN8)");
     const std::string_view digits = v;
     std::string out = eanModules(digits.substr(0, 4), "AAAA", digits.substr(4, 4));
-    if (!Checksum())
+    if (!options.checksum)
         noteWrongCheckDigit(v, log);
     log.carry(v);
     return out;
 }
 
-std::string TKelBarcode::Code_EAN13() {
-    EncodingLog log = encodingLog();
-    const std::string v =
-        Checksum() ? withCheckDigit(*this, paddedTo(*this, 12, log), log) : paddedTo(*this, 13, log);
+std::string ean13Modules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
+    const std::string v = options.checksum ? checkDigitNoted(paddedTo(text, 12, log), options.method, log)
+                                           : paddedTo(text, 13, log);
     if (v.size() != 13)
         throw EBarcodeError("Invalid Text len (EAN13)");
     const std::string_view row = Ean13Parity[static_cast<std::size_t>(digitValue(v[0]))];
     const std::string_view digits = v;
     std::string out = eanModules(digits.substr(1, 6), row, digits.substr(7, 6));
-    if (!Checksum())
+    if (!options.checksum)
         noteWrongCheckDigit(v, log);
     log.carry(v);
     return out;
 }
 
-std::string TKelBarcode::Code_UPC_A() {
-    EncodingLog log = encodingLog();
+std::string upcAModules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
     std::string v;
-    if (Checksum()) {
+    if (options.checksum) {
         // Without a check digit method an 11-digit value cannot fill 12.
-        if (CheckSumMethod() == csmNone)
+        if (options.method == csmNone)
             throw EBarcodeError("Invalid Text len (UPC-A)");
         // Padded to 11, so that an 11-digit value keeps its last digit.
-        v = withCheckDigit(*this, firstDigits(paddedTo(*this, 11, log), 11, log), log);
+        v = checkDigitNoted(firstDigits(paddedTo(text, 11, log), 11, log), options.method, log);
     } else {
-        v = paddedTo(*this, 12, log);
+        v = paddedTo(text, 12, log);
     }
     const std::string_view digits = v;
     std::string out = eanModules(digits.substr(0, 6), "AAAAAA", digits.substr(6, 6));
-    // Digits beyond the twelfth are kept in Text but not drawn.
+    // Digits beyond the twelfth are kept in the text but not drawn.
     const std::string drawn = firstDigits(v, 12, log);
-    if (!Checksum())
+    if (!options.checksum)
         noteWrongCheckDigit(drawn, log);
     log.carry(drawn);
-    StoreText(std::move(v));
+    text = std::move(v);
     return out;
 }
 
-std::string TKelBarcode::Code_UPC_E0() {
-    EncodingLog log = encodingLog();
-    Encoded e = encodeUpcE(*this, false, log);
-    StoreText(std::move(e.text));
-    return std::move(e.modules);
+std::string upcE0Modules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
+    return upcEModules(text, options, false, log);
 }
 
-std::string TKelBarcode::Code_UPC_E1() {
-    EncodingLog log = encodingLog();
-    Encoded e = encodeUpcE(*this, true, log);
-    StoreText(std::move(e.text));
-    return std::move(e.modules);
+std::string upcE1Modules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
+    return upcEModules(text, options, true, log);
 }
 
-std::string TKelBarcode::Code_Supp5() {
-    EncodingLog log = encodingLog();
-    const std::string padded = SetLen(5);
-    const std::string w = SuppCheckDigit(addOnDigits(*this, 5, log));
+std::string upcSupp5Modules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
+    std::string padded = zeroPadded(text, 5);
+    const std::string w = SuppCheckDigit(addOnDigits(text, 5, log));
     const std::string_view row = UpcEParity[static_cast<std::size_t>(w[5] - '0')];
     std::string out(kAddOnStart);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -288,20 +273,47 @@ std::string TKelBarcode::Code_Supp5() {
             out += kAddOnSeparator;
         appendDigit(out, setOfLetter(row[i + 1], false), w[i]);
     }
-    StoreText(Checksum() ? w : padded);
+    text = options.checksum ? w : std::move(padded);
     return out;
 }
 
-std::string TKelBarcode::Code_Supp2() {
-    EncodingLog log = encodingLog();
-    const std::string padded = SetLen(2);
-    const std::string w = SuppCheckDigit(addOnDigits(*this, 2, log));
+std::string upcSupp2Modules(std::string& text, const EncoderOptions& options, EncodingLog& log) {
+    std::string padded = zeroPadded(text, 2);
+    const std::string w = SuppCheckDigit(addOnDigits(text, 2, log));
     const int value = digitValue(w[0]) * 10 + digitValue(w[1]);
     const std::string_view pair = kSupp2Parity[static_cast<std::size_t>(value % 4)];
     std::string out(kAddOnStart);
     appendDigit(out, setOfLetter(pair[0], false), w[0]);
     out += kAddOnSeparator;
     appendDigit(out, setOfLetter(pair[1], false), w[1]);
-    StoreText(Checksum() ? w : padded);
+    text = options.checksum ? w : std::move(padded);
     return out;
+}
+
+TEncoding encodeEan8(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, ean8Modules);
+}
+
+TEncoding encodeEan13(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, ean13Modules);
+}
+
+TEncoding encodeUpcA(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, upcAModules);
+}
+
+TEncoding encodeUpcE0(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, upcE0Modules);
+}
+
+TEncoding encodeUpcE1(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, upcE1Modules);
+}
+
+TEncoding encodeUpcSupp2(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, upcSupp2Modules);
+}
+
+TEncoding encodeUpcSupp5(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, upcSupp5Modules);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Where an encoder tells what it did to the value: the data the symbol
-// carries and the notes of TEncoding.  Encode gives the encoders a log that
-// writes into its result; MakeData gives them one that keeps nothing, so
-// both run the very same encoder code.  Each call costs MakeData one test
+// carries and the notes of TEncoding.  Encode and the functions of
+// Encoders.h give the encoders a log that writes into their result;
+// MakeData gives them one that keeps nothing, so all run the very same
+// encoder code.  Each call costs MakeData one test
 // of a pointer; the work is out of line.
 
 #include <string_view>

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
 #include "Digits.h"
+#include "EncoderSteps.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ int msiCheckDigit(std::string_view digits) {
 
 }  // namespace
 
-std::string TKelBarcode::Code_MSI() {
-    const std::string& text = Text();
+std::string msiModules(std::string& text, const EncoderOptions&, EncodingLog& log) {
     std::string out = "60";
     out.reserve(2 + 8 * (text.size() + 1) + 3);
     for (char c : text)
@@ -52,8 +51,11 @@ std::string TKelBarcode::Code_MSI() {
     const char check = static_cast<char>('0' + msiCheckDigit(text));
     out += MsiTable[static_cast<std::size_t>(check - '0')];
     out += "515";
-    EncodingLog log = encodingLog();
     log.note(TEncodingNote::CheckDigit, std::string_view(&check, 1));
     log.carry(text + check);
     return out;
+}
+
+TEncoding encodeMsi(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, msiModules);
 }

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
 #include "Digits.h"
+#include "EncoderSteps.h"
 
 namespace {
 
@@ -18,13 +18,16 @@ constexpr std::array<std::string_view, 10> PostNetTable = {
 
 }  // namespace
 
-std::string TKelBarcode::Code_PostNet() {
-    const std::string& text = Text();
+std::string postNetModules(std::string& text, const EncoderOptions&, EncodingLog& log) {
     std::string out = "51";
     out.reserve(2 + 10 * text.size() + 1);
     for (char c : text)
         out += PostNetTable[static_cast<std::size_t>(digitValue(c))];
     out += '5';
-    encodingLog().carry(text);
+    log.carry(text);
     return out;
+}
+
+TEncoding encodePostNet(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, postNetModules);
 }

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
 #include "Digits.h"
+#include "EncoderSteps.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ std::string_view patternOf(char digit) {
 
 // Pairs of digits, the first in the bars and the second in the spaces; an
 // odd last digit has no partner and is not drawn.
-std::string TKelBarcode::Code_2_5_interleaved() {
-    const std::string& text = Text();
+std::string interleaved2of5Modules(std::string& text, const EncoderOptions&, EncodingLog& log) {
     std::string out = "5050";
     out.reserve(4 + 10 * (text.size() / 2) + 3);
     for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
@@ -35,7 +34,6 @@ std::string TKelBarcode::Code_2_5_interleaved() {
         }
     }
     out += "605";
-    EncodingLog log = encodingLog();
     log.carry(std::string_view(text).substr(0, text.size() / 2 * 2));
     if (text.size() % 2 == 1) {
         log.intend(text);
@@ -45,23 +43,23 @@ std::string TKelBarcode::Code_2_5_interleaved() {
 }
 
 // Every element of a digit is a bar; all spaces are narrow.
-std::string TKelBarcode::Code_2_5_industrial() {
+std::string industrial2of5Modules(std::string& text, const EncoderOptions&, EncodingLog& log) {
     std::string out = "606050";
-    out.reserve(6 + 10 * Text().size() + 6);
-    for (char c : Text())
+    out.reserve(6 + 10 * text.size() + 6);
+    for (char c : text)
         for (char element : patternOf(c))
             out += element == '1' ? "60" : "50";
     out += "605060";
-    encodingLog().carry(Text());
+    log.carry(text);
     return out;
 }
 
 // Bars and spaces alternate within a digit, followed by a narrow gap.  The
 // start and stop bars are the extra-wide width class 2.
-std::string TKelBarcode::Code_2_5_matrix() {
+std::string matrix2of5Modules(std::string& text, const EncoderOptions&, EncodingLog& log) {
     std::string out = "705050";
-    out.reserve(6 + 6 * Text().size() + 5);
-    for (char c : Text()) {
+    out.reserve(6 + 6 * text.size() + 5);
+    for (char c : text) {
         const std::string_view pattern = patternOf(c);
         for (std::size_t j = 0; j < 5; ++j) {
             const bool wide = pattern[j] == '1';
@@ -70,6 +68,18 @@ std::string TKelBarcode::Code_2_5_matrix() {
         out += '0';
     }
     out += "70505";
-    encodingLog().carry(Text());
+    log.carry(text);
     return out;
+}
+
+TEncoding encodeInterleaved2of5(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, interleaved2of5Modules);
+}
+
+TEncoding encodeIndustrial2of5(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, industrial2of5Modules);
+}
+
+TEncoding encodeMatrix2of5(std::string_view value, const EncoderOptions& options) {
+    return recordedEncoding(value, options, matrix2of5Modules);
 }

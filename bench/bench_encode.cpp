@@ -1,4 +1,5 @@
-// Encoding speed of MakeData, the inner loop of batch printing, and the heap
+// Encoding speed of MakeData, the inner loop of batch printing, of
+// encodeLinear, which also reports what it carries and did, and the heap
 // allocations that one call makes.
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "Barcode.h"
+#include "Encoders.h"
 
 namespace {
 std::atomic<long long> allocationCount{0};
@@ -78,6 +80,34 @@ void BM_GetWidth_Code128B_Short(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(barcode.GetWidth());
 }
+// The width of an encoding already made, as the picture composition takes it.
+void BM_GetWidthOfEncoding_Code128B_Short(benchmark::State& state) {
+    TKelBarcode barcode;
+    barcode.SetTyp(bcCode128B);
+    barcode.SetText("12345678");
+    const TEncoding encoding = barcode.Encode();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(barcode.GetWidth(encoding));
+}
+
+// The function with its whole result: modules, text, carried data and notes.
+void timeEncodeLinear(benchmark::State& state, const EncoderOptions& options, const std::string& text) {
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = allocationCount.load(std::memory_order_relaxed);
+        TEncoding encoding = encodeLinear(text, options);
+        benchmark::DoNotOptimize(encoding.modules.data());
+        allocations += allocationCount.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs/call"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+void BM_EncodeLinear_Code128B_40(benchmark::State& state) {
+    timeEncodeLinear(state, {bcCode128B, false, csmModulo10}, "HALVEX-0123456789-abcdefghij-KLMNOPQRST!");
+}
+void BM_EncodeLinear_EAN13_Checksum(benchmark::State& state) {
+    timeEncodeLinear(state, {bcCodeEAN13, true, csmModulo10}, "400638133393");
+}
 
 // The width computation that every MakeData starts with.
 void BM_MakeModules(benchmark::State& state) {
@@ -97,4 +127,7 @@ BENCHMARK(BM_Code128B_40);
 BENCHMARK(BM_Code128C_40);
 BENCHMARK(BM_EAN128C_Checksum);
 BENCHMARK(BM_GetWidth_Code128B_Short);
+BENCHMARK(BM_GetWidthOfEncoding_Code128B_Short);
+BENCHMARK(BM_EncodeLinear_Code128B_40);
+BENCHMARK(BM_EncodeLinear_EAN13_Checksum);
 BENCHMARK_MAIN();

@@ -109,8 +109,9 @@ int runModules(const ModulesOptions& o, bool modulGiven, bool ratioGiven) {
     std::string modules;
     int width = 0;
     try {
-        modules = barcode.MakeData();
-        width = barcode.GetWidth();
+        TEncoding encoding = barcode.Encode();
+        width = barcode.GetWidth(encoding);
+        modules = std::move(encoding.modules);
     } catch (const EBarcodeError& e) {
         std::cerr << e.what() << '\n';
         return 1;

@@ -510,7 +510,7 @@ ComposedPicture composePicture(const PictureInputs& inputs, TextPath& measurer) 
     setUp(barcode, inputs, hb);
     ComposedPicture picture;
     picture.encoding = encodingAsText(barcode.Encode());
-    picture.layout = layOut(inputs, hb, barcode.GetWidth(), inputs.modul,
+    picture.layout = layOut(inputs, hb, barcode.GetWidth(picture.encoding), inputs.modul,
                             textRoomsOf(inputs, picture.encoding.text, 0, measurer));
     draw(&barcode, nullptr, inputs, measurer, picture);
     return picture;

@@ -14,6 +14,7 @@
 
 #include "Barcode.h"
 #include "Canvas.h"
+#include "Encoders.h"
 #include "FuzzInput.h"
 
 namespace {
@@ -89,7 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         if (flags & 0x80)
             barcode.SetWidth(width);
+        const std::string value = barcode.Text();
         const std::string modules = barcode.MakeData();
+        // The function on the same value and options gives the same symbol
+        // and text, and does not refuse what the component encoded.
+        TEncoding encoding;
+        try {
+            encoding = encodeLinear(value, barcode.encoderOptions());
+        } catch (const EBarcodeError&) {
+            check(false);
+        }
+        check(encoding.modules == modules && encoding.text == barcode.Text());
         // Text may be normalised by the first encoding; a second one agrees.
         check(barcode.MakeData() == modules);
         long long sum = 0;
@@ -100,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             sum += w;
         }
         check(barcode.GetWidth() == saturated(sum));
+        check(barcode.GetWidth(encoding) == saturated(sum));
 
         ClippingCanvas canvas;
         canvas.Font.Name = "canvas";

@@ -3,25 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <unistd.h>
 
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ReadBarcode.h>
 
 #include "Barcode.h"
+#include "Encoders.h"
 
 namespace oracle {
 
-GrayImage renderModules(const TKelBarcode& barcode, const std::string& modules, int quiet, int height) {
-    std::vector<std::pair<int, TBarLineType>> elements;
+namespace {
+
+GrayImage renderElements(const std::vector<std::pair<int, TBarLineType>>& elements, int quiet, int height) {
     int total = 0;
-    for (char code : modules) {
-        int width = 0;
-        TBarLineType line;
-        barcode.OneBarProps(code, width, line);
-        elements.emplace_back(width, line);
-        total += width;
-    }
+    for (const auto& element : elements)
+        total += element.first;
     const int margin = 8;
     GrayImage image;
     image.width = total + 2 * quiet;
@@ -39,6 +37,30 @@ GrayImage renderModules(const TKelBarcode& barcode, const std::string& modules, 
         x += width;
     }
     return image;
+}
+
+}  // namespace
+
+GrayImage renderModules(const TKelBarcode& barcode, const std::string& modules, int quiet, int height) {
+    std::vector<std::pair<int, TBarLineType>> elements;
+    for (char code : modules) {
+        int width = 0;
+        TBarLineType line;
+        barcode.OneBarProps(code, width, line);
+        elements.emplace_back(width, line);
+    }
+    return renderElements(elements, quiet, height);
+}
+
+GrayImage renderModules(const ModuleWidths& widths, const std::string& modules, int quiet, int height) {
+    std::vector<std::pair<int, TBarLineType>> elements;
+    for (char code : modules) {
+        const auto bar = moduleBar(code);
+        if (!bar)
+            throw std::invalid_argument("not a module: " + std::string(1, code));
+        elements.emplace_back(widths[static_cast<std::size_t>(bar->widthClass)], bar->line);
+    }
+    return renderElements(elements, quiet, height);
 }
 
 GrayImage scale(const GrayImage& image, int factor) {

@@ -2,6 +2,7 @@
 // Test oracle: renders a module string into a grey image with a quiet zone
 // and asks independent decoders (zxing-cpp, zbarimg) what they read.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ struct GrayImage {
 // MakeData), `height` rows; half bars fill the top 2/5.  `quiet` white
 // units are added left and right, and a few rows above and below.
 GrayImage renderModules(const TKelBarcode& barcode, const std::string& modules, int quiet = 20,
+                        int height = 60);
+// The same at the widths of each width class (moduleWidthsOf), with no
+// component; throws std::invalid_argument at a character that is no module.
+GrayImage renderModules(const std::array<int, 4>& widths, const std::string& modules, int quiet = 20,
                         int height = 60);
 
 // Scales an image up by whole pixels (decoders like 2+ pixels a module).
