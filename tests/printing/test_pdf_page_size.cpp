@@ -15,9 +15,10 @@
 #include <fstream>
 #include <string>
 
-#include "../printing/PrintTestSupport.h"
 #include "Barcode.h"
+#include "PdfPageSize.h"
 #include "PdfWriter.h"
+#include "PrintTestSupport.h"
 
 namespace {
 

@@ -1,0 +1,145 @@
+#include "CairoPainting.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TextPath.h"
+#include "Utf8.h"
+
+namespace {
+
+void setColour(cairo_t* cairo, TColor colour) {
+    cairo_set_source_rgb(cairo, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                         (colour & 0xFF) / 255.0);
+}
+
+// The pixels [left, right] x [top, bottom] as the exact rectangle they
+// cover; in doubles, since a picture's far edge may be INT_MAX.
+void fillPixels(cairo_t* cairo, double left, double top, double right, double bottom, TColor colour) {
+    setColour(cairo, colour);
+    cairo_rectangle(cairo, left, top, right - left + 1, bottom - top + 1);
+    cairo_fill(cairo);
+}
+
+}  // namespace
+
+// Paints the items one by one.
+class CairoPainter::Items {
+public:
+    Items(cairo_t* cairo, TColor background, CairoPainter& painter)
+        : m_cairo(cairo), m_background(background), m_text(painter.m_text), m_painter(painter) {}
+
+    void operator()(const DisplayRectangle& bar) {
+        if (bar.colour == m_background)
+            return;
+        fillPixels(m_cairo, bar.left, bar.top, bar.right, bar.bottom, bar.colour);
+    }
+
+    void operator()(const DisplayPolygon& polygon) {
+        const auto& p = polygon.points;
+        // An upright bar outlined in its own colour with the one-pixel pen
+        // covers exactly the pixels from its first corner to its third: an
+        // exact rectangle, as the engine's canvas paints it.
+        const bool upright = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
+        if (upright && polygon.filled && polygon.outlineWidth == 1 && polygon.outline == polygon.fill) {
+            if (polygon.fill != m_background)
+                fillPixels(m_cairo, std::min(p[0].X, p[2].X), std::min(p[0].Y, p[1].Y),
+                           std::max(p[0].X, p[2].X), std::max(p[0].Y, p[1].Y), polygon.fill);
+            return;
+        }
+        cairo_new_path(m_cairo);
+        cairo_move_to(m_cairo, p[0].X, p[0].Y);
+        for (std::size_t i = 1; i < p.size(); ++i)
+            cairo_line_to(m_cairo, p[i].X, p[i].Y);
+        cairo_close_path(m_cairo);
+        if (polygon.filled) {
+            setColour(m_cairo, polygon.fill);
+            cairo_fill_preserve(m_cairo);
+        }
+        if (polygon.outlineWidth > 0) {
+            setColour(m_cairo, polygon.outline);
+            cairo_set_line_width(m_cairo, polygon.outlineWidth);
+            cairo_set_line_cap(m_cairo, CAIRO_LINE_CAP_SQUARE);
+            cairo_set_line_join(m_cairo, CAIRO_LINE_JOIN_MITER);
+            cairo_stroke_preserve(m_cairo);
+        }
+        cairo_new_path(m_cairo);
+    }
+
+    void operator()(const DisplayText& text) {
+        const TextMetrics metrics = m_text.metrics(text.font);
+        if (text.box)
+            fillPixels(m_cairo, text.x, text.y, double(text.x) + text.width - 1,
+                       double(text.y) + metrics.ascent + metrics.descent - 1, *text.box);
+        const std::string shown = withoutControlCharacters(text.text);
+        const ShapedText shaped = m_text.shape(text.font, shown);
+        const double baseline = double(text.y) + metrics.ascent;
+        if (!shaped.glyphs.empty() && shaped.face != nullptr) {
+            m_glyphs.clear();
+            for (const ShapedGlyph& glyph : shaped.glyphs)
+                m_glyphs.push_back({glyph.index, text.x + glyph.x, baseline + glyph.y});
+            cairo_set_font_face(m_cairo, m_painter.fontFace(shaped.face));
+            cairo_set_font_size(m_cairo, shaped.pixelSize);
+            setColour(m_cairo, text.font.Color);
+            cairo_show_glyphs(m_cairo, m_glyphs.data(), static_cast<int>(m_glyphs.size()));
+        }
+        // The lines go under and through the text's advance, as on the
+        // image.
+        if (shaped.advance > 0) {
+            if (text.font.Underline)
+                line(text.x, baseline + metrics.underlinePosition, shaped.advance, metrics.lineThickness,
+                     text.font.Color);
+            if (text.font.StrikeOut)
+                line(text.x, baseline + metrics.strikeOutPosition, shaped.advance, metrics.lineThickness,
+                     text.font.Color);
+        }
+    }
+
+private:
+    void line(double x, double top, int length, int thickness, TColor colour) {
+        fillPixels(m_cairo, x, top, x + length - 1, top + std::max(thickness, 1) - 1, colour);
+    }
+
+    cairo_t* m_cairo;
+    TColor m_background;
+    TextPath& m_text;
+    CairoPainter& m_painter;
+    std::vector<cairo_glyph_t> m_glyphs;
+};
+
+CairoPainter::CairoPainter(TextPath& text) : m_text(text) {}
+
+CairoPainter::~CairoPainter() {
+    for (const auto& [face, fontFace] : m_faces)
+        cairo_font_face_destroy(fontFace);
+}
+
+cairo_font_face_t* CairoPainter::fontFace(FT_FaceRec_* face) {
+    const auto known = m_faces.find(face);
+    if (known != m_faces.end())
+        return known->second;
+    // The glyphs are placed where the text path put them; the outlines go
+    // to the file as they are, unhinted.
+    cairo_font_face_t* created = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
+    m_faces.emplace(face, created);
+    return created;
+}
+
+void CairoPainter::paint(cairo_t* cairo, const DisplayList& list, double unitsPerPixel) {
+    cairo_save(cairo);
+    cairo_scale(cairo, unitsPerPixel, unitsPerPixel);
+    fillPixels(cairo, 0, 0, double(list.width) - 1, double(list.height) - 1, list.background);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cairo, options);
+    cairo_font_options_destroy(options);
+    Items items(cairo, list.background, *this);
+    for (const DisplayItem& item : list.items)
+        std::visit(items, item);
+    cairo_restore(cairo);
+}
