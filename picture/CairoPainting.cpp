@@ -4,8 +4,15 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "Barcode.h"
 
 #include "TextPath.h"
 #include "Utf8.h"
@@ -24,6 +31,73 @@ void fillPixels(cairo_t* cairo, double left, double top, double right, double bo
     cairo_rectangle(cairo, left, top, right - left + 1, bottom - top + 1);
     cairo_fill(cairo);
 }
+
+// cairo's own copies of the text path's faces, one a font file's face for
+// the whole program.  cairo may not share a face with the text path: it
+// sets the face's size and transform to its own scale whenever it loads a
+// glyph, under the text path's measuring, and its font caches keep a face
+// well after the file that used it is done, when the text path that opened
+// it may be gone.  So each face is opened once more here from the same
+// bytes (the same glyph indices), and kept.
+class CairoFaces {
+public:
+    static CairoFaces& instance() {
+        static CairoFaces* faces = new CairoFaces;  // kept: cairo's caches may hold its faces to the end
+        return *faces;
+    }
+
+    cairo_font_face_t* of(FT_Face face) {
+        // A face is known by what FreeType tells of it without reading it.
+        Key key{face->stream ? face->stream->size : 0, face->face_index,
+                face->family_name ? face->family_name : "", face->style_name ? face->style_name : "",
+                face->num_glyphs};
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto known = m_faces.find(key);
+        if (known != m_faces.end())
+            return known->second->fontFace;
+        auto copy = std::make_unique<Copy>();
+        if (!read(face, copy->bytes))
+            throw EBarcodeError(std::string("The font ") + std::get<2>(key) +
+                                " cannot be read for a PDF file.");
+        if (!m_library && FT_Init_FreeType(&m_library) != 0) {
+            m_library = nullptr;
+            throw EBarcodeError("FreeType cannot be started for a PDF file.");
+        }
+        if (FT_New_Memory_Face(m_library, copy->bytes.data(), static_cast<FT_Long>(copy->bytes.size()),
+                               face->face_index, &copy->face) != 0)
+            throw EBarcodeError(std::string("The font ") + std::get<2>(key) +
+                                " cannot be opened for a PDF file.");
+        // The glyphs are placed where the text path put them; the outlines
+        // go to the file as they are, unhinted.
+        copy->fontFace = cairo_ft_font_face_create_for_ft_face(copy->face, FT_LOAD_NO_HINTING);
+        return m_faces.emplace(std::move(key), std::move(copy)).first->second->fontFace;
+    }
+
+private:
+    using Key = std::tuple<unsigned long, FT_Long, std::string, std::string, FT_Long>;
+    struct Copy {
+        std::vector<FT_Byte> bytes;
+        FT_Face face = nullptr;
+        cairo_font_face_t* fontFace = nullptr;
+    };
+
+    // The whole font file of `face`, as FreeType has it open.
+    static bool read(FT_Face face, std::vector<FT_Byte>& bytes) {
+        const FT_Stream stream = face->stream;
+        if (stream == nullptr || stream->size == 0)
+            return false;
+        bytes.resize(stream->size);
+        if (stream->base != nullptr) {
+            std::memcpy(bytes.data(), stream->base, stream->size);
+            return true;
+        }
+        return stream->read != nullptr && stream->read(stream, 0, bytes.data(), stream->size) == stream->size;
+    }
+
+    std::mutex m_mutex;
+    FT_Library m_library = nullptr;
+    std::map<Key, std::unique_ptr<Copy>> m_faces;
+};
 
 }  // namespace
 
@@ -113,20 +187,15 @@ private:
 
 CairoPainter::CairoPainter(TextPath& text) : m_text(text) {}
 
-CairoPainter::~CairoPainter() {
-    for (const auto& [face, fontFace] : m_faces)
-        cairo_font_face_destroy(fontFace);
-}
+CairoPainter::~CairoPainter() = default;
 
 cairo_font_face_t* CairoPainter::fontFace(FT_FaceRec_* face) {
     const auto known = m_faces.find(face);
     if (known != m_faces.end())
         return known->second;
-    // The glyphs are placed where the text path put them; the outlines go
-    // to the file as they are, unhinted.
-    cairo_font_face_t* created = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
-    m_faces.emplace(face, created);
-    return created;
+    cairo_font_face_t* copy = CairoFaces::instance().of(face);
+    m_faces.emplace(face, copy);
+    return copy;
 }
 
 void CairoPainter::paint(cairo_t* cairo, const DisplayList& list, double unitsPerPixel) {

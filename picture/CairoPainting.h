@@ -1,9 +1,9 @@
 #pragma once
 // A display list painted on a cairo context as vector shapes, for the PDF
 // files: bars as exact rectangles, rotated bars as outlined polygons and
-// text as text, its glyphs those the text path shaped, from the text
-// path's own faces, so that the file embeds (a subset of) the very font the
-// picture was measured with.
+// text as text, its glyphs those the text path shaped, from the same font
+// files, so that the file embeds (a subset of) the very font the picture
+// was measured with.
 
 #include <map>
 
@@ -16,8 +16,7 @@ class TextPath;
 
 class CairoPainter {
 public:
-    // `text` shapes and measures the text; it must outlive every surface
-    // painted on, since a PDF surface reads the faces when it is finished.
+    // `text` shapes and measures the text.
     explicit CairoPainter(TextPath& text);
     ~CairoPainter();
     CairoPainter(const CairoPainter&) = delete;
@@ -37,5 +36,5 @@ private:
     _cairo_font_face* fontFace(FT_FaceRec_* face);
 
     TextPath& m_text;
-    std::map<FT_FaceRec_*, _cairo_font_face*> m_faces;
+    std::map<FT_FaceRec_*, _cairo_font_face*> m_faces;  // the text path's face, cairo's copy of it
 };

@@ -76,7 +76,6 @@ std::string encodePdf(const DisplayList& drawing, int dpi) {
     if (dpi <= 0)
         throw EBarcodeError("A PDF picture needs a resolution, not " + std::to_string(dpi) + " dpi.");
     std::string bytes;
-    // The text path outlives the file: cairo reads its faces at the end.
     TextPath text;
     CairoPainter painter(text);
     const double pointsPerPixel = 72.0 / dpi;

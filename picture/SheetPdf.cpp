@@ -40,7 +40,6 @@ private:
 }  // namespace
 
 void writeSheetPdf(const LabelRun& run, const PdfSink& sink) {
-    // The text path outlives the file: cairo reads its faces at the end.
     TextPath text;
     CairoPainter painter(text);
     // A roll label wider than high is simply a page wider than high.

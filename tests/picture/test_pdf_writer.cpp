@@ -292,3 +292,36 @@ TEST(PdfWriter, AFileThatCannotBeWrittenSaysWhy) {
     }
     EXPECT_THROW(encodePdf(DisplayList{10, 10, clWhite, {}}, 0), EBarcodeError) << "no resolution";
 }
+
+// Files one after another, each with text paths of their own, each embed
+// the font of their own text: none takes a face over from a file before.
+TEST(PdfWriter, EachFileEmbedsTheFontsOfItsOwnText) {
+    const struct {
+        const char* face;
+        const char* embedded;  // as pdffonts names it, after the subset's tag
+        const char* text;
+    } cases[] = {
+        {"Arial", "LiberationSans", "Sans"},
+        {"Times New Roman", "LiberationSerif", "Serif"},
+        {"Courier New", "LiberationMono", "Mono"},
+        {"Arial", "LiberationSans", "Again"},
+        {"Times New Roman", "LiberationSerif", "Twice"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        const TFont font = pixelFont(c.face, 30);
+        DisplayList list{300, 60, clWhite, {}};
+        list.items.push_back(DisplayText{10, 10, c.text, font, std::nullopt, 0});
+        const QString pdf = QString::fromStdString(savedPdf(dir, encodePdf(list, 96)));
+        const auto table = printtest::run(QStringLiteral("pdffonts"), {pdf});
+        ASSERT_TRUE(table.has_value());
+        const QStringList lines = table->split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        ASSERT_EQ(lines.size(), 1) << table->toStdString();
+        const QString name = lines[0].section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(name.section(QLatin1Char('+'), 1).toStdString(), c.embedded);
+        const auto words = printtest::pdfPageWords(pdf, 1);
+        ASSERT_EQ(words.size(), 1u);
+        EXPECT_EQ(words[0].text.toStdString(), c.text);
+    }
+}
