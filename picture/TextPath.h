@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Font.h"
+#include "FontFamilies.h"  // fontFamilyOf: the family fontconfig is asked for
 #include "RasterImage.h"
 
 struct FT_FaceRec_;
@@ -36,11 +37,14 @@ struct TextMetrics {
 
 // Text shaped for a vector writer: the glyphs of the face, each at its pen
 // position in pixels from the text's origin on the baseline (y grows
-// down), at `pixelSize` pixels an em.
+// down), at `pixelSize` pixels an em.  A character the font's face lacks
+// (Chinese in Liberation Sans) comes from the face fontconfig falls back
+// on, as the windows draw it: such a glyph names its own face.
 struct ShapedGlyph {
     unsigned index = 0;
     double x = 0;
     double y = 0;
+    FT_FaceRec_* face = nullptr;  // the face `index` is of: the text's or a fallback
 };
 struct ShapedText {
     FT_FaceRec_* face = nullptr;  // owned by the text path: valid while it lives
@@ -49,11 +53,6 @@ struct ShapedText {
     int advance = 0;
     TextMetrics metrics;
 };
-
-// The family fontconfig is asked for: the faces the program has always
-// named (MS Sans Serif, Arial, Times New Roman, Courier New, Century
-// Gothic) as the free faces drawn like them, any other name as it is.
-std::string fontFamilyOf(std::string_view name);
 
 class TextPath {
 public:

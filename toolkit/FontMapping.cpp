@@ -2,27 +2,13 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <array>
 #include <cmath>
 #include <utility>
 
-#include "AsciiCase.h"
+#include "FontFamilies.h"
 #include "QtText.h"
 
 namespace {
-
-struct Substitute {
-    const char* windowsName;
-    const char* family;
-};
-
-constexpr std::array<Substitute, 5> kSubstitutes = {{
-    {"MS Sans Serif", "Liberation Sans"},
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Century Gothic", "URW Gothic"},
-}};
 
 // Qt refuses pixel sizes below 1; very large ones are drawn as outlines and
 // clipped, but there is no use in sizes beyond a picture's side.
@@ -40,10 +26,7 @@ int clampPixelSize(double pixels) {
 }  // namespace
 
 QString substituteFamily(std::string_view name) {
-    for (const Substitute& s : kSubstitutes)
-        if (equalIgnoringAsciiCase(name, s.windowsName))
-            return QString::fromLatin1(s.family);
-    return fromBytes(name);
+    return fromBytes(fontFamilyOf(name));
 }
 
 QFont toQFont(const TFont& font) {

@@ -1,13 +1,8 @@
 #pragma once
 // TFont (the engine's font value) <-> QFont.
 //
-// Face names: Arial, Times New Roman and Courier New map to their
-// metric-compatible Liberation twins (Debian fonts-liberation).  The Windows
-// faces without a Linux twin map to fixed substitutes so that a picture is the
-// same on every machine that has the packages of deps/debian-packages.txt:
-//   MS Sans Serif  -> Liberation Sans
-//   Century Gothic -> URW Gothic (fonts-urw-base35)
-// Other names are passed to the font database as they are.
+// Face names map as fontFamilyOf (FontFamilies.h) maps them: the Windows
+// faces to the free faces drawn like them, other names as they are.
 //
 // Sizes are pixel sizes: a negative Height is the character (em) height in
 // pixels, a positive one the cell height (ascent + descent), 0 the default
