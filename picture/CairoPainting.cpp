@@ -152,28 +152,44 @@ public:
         const std::string shown = withoutControlCharacters(text.text);
         const ShapedText shaped = m_text.shape(text.font, shown);
         const double baseline = double(text.y) + metrics.ascent;
-        if (!shaped.glyphs.empty() && shaped.face != nullptr) {
-            m_glyphs.clear();
-            for (const ShapedGlyph& glyph : shaped.glyphs)
-                m_glyphs.push_back({glyph.index, text.x + glyph.x, baseline + glyph.y});
-            cairo_set_font_face(m_cairo, m_painter.fontFace(shaped.face));
-            cairo_set_font_size(m_cairo, shaped.pixelSize);
-            setColour(m_cairo, text.font.Color);
-            cairo_show_glyphs(m_cairo, m_glyphs.data(), static_cast<int>(m_glyphs.size()));
+        setColour(m_cairo, text.font.Color);
+        // The glyphs in runs of one face: a character the font lacks comes
+        // from the face fontconfig fell back on.
+        for (std::size_t first = 0; first < shaped.glyphs.size();) {
+            FT_FaceRec_* face = faceOf(shaped, shaped.glyphs[first]);
+            std::size_t end = first + 1;
+            while (end < shaped.glyphs.size() && faceOf(shaped, shaped.glyphs[end]) == face)
+                ++end;
+            if (face != nullptr) {
+                m_glyphs.clear();
+                for (std::size_t i = first; i < end; ++i) {
+                    const ShapedGlyph& glyph = shaped.glyphs[i];
+                    m_glyphs.push_back({glyph.index, text.x + glyph.x, baseline + glyph.y});
+                }
+                cairo_set_font_face(m_cairo, m_painter.fontFace(face));
+                cairo_set_font_size(m_cairo, shaped.pixelSize);
+                cairo_show_glyphs(m_cairo, m_glyphs.data(), static_cast<int>(m_glyphs.size()));
+            }
+            first = end;
         }
-        // The lines go under and through the text's advance, as on the
-        // image.
+        // The lines run the text's advance: the underline from its
+        // position down, the strike-out centred on its own.
+        const int thickness = std::max(metrics.lineThickness, 1);
         if (shaped.advance > 0) {
             if (text.font.Underline)
-                line(text.x, baseline + metrics.underlinePosition, shaped.advance, metrics.lineThickness,
+                line(text.x, baseline + metrics.underlinePosition, shaped.advance, thickness,
                      text.font.Color);
             if (text.font.StrikeOut)
-                line(text.x, baseline + metrics.strikeOutPosition, shaped.advance, metrics.lineThickness,
+                line(text.x, baseline + metrics.strikeOutPosition - thickness / 2, shaped.advance, thickness,
                      text.font.Color);
         }
     }
 
 private:
+    static FT_FaceRec_* faceOf(const ShapedText& shaped, const ShapedGlyph& glyph) {
+        return glyph.face != nullptr ? glyph.face : shaped.face;
+    }
+
     void line(double x, double top, int length, int thickness, TColor colour) {
         fillPixels(m_cairo, x, top, x + length - 1, top + std::max(thickness, 1) - 1, colour);
     }

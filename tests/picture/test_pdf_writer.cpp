@@ -218,7 +218,8 @@ TEST(PdfWriter, TextIsTextAtItsPlaceInAnEmbeddedFont) {
 
 // The box goes under the text, as wide as the item says and as high as the
 // font's ascent and descent; the underline and the strike-out run the
-// text's advance at the font's positions.
+// text's advance at the font's positions (the underline's top, the
+// strike-out's middle).
 TEST(PdfWriter, TheTextsBoxAndLinesAreWhereTheFontPutsThem) {
     TextPath fonts;
     TFont font = pixelFont("Arial", 40);
@@ -248,7 +249,8 @@ TEST(PdfWriter, TheTextsBoxAndLinesAreWhereTheFontPutsThem) {
         const char* why;
     } lines[] = {
         {baseline + metrics.underlinePosition, "the underline, under the baseline"},
-        {baseline + metrics.strikeOutPosition, "the strike-out, through the capitals"},
+        {baseline + metrics.strikeOutPosition - metrics.lineThickness / 2,
+         "the strike-out, centred through the capitals"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.why);
