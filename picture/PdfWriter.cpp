@@ -10,6 +10,7 @@
 #include "Barcode.h"
 #include "CairoPainting.h"
 #include "TextPath.h"
+#include "Utf8.h"
 
 // The sink, and what it threw: nothing may be thrown through cairo.
 struct PdfFile::Output {
@@ -39,9 +40,17 @@ PdfFile::PdfFile(PdfSink sink, double widthPoints, double heightPoints, const st
     m_surface =
         cairo_pdf_surface_create_for_stream(&Output::write, m_output.get(), widthPoints, heightPoints);
     cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, "Halvex Barcode");
-    cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    // cairo refuses a title that is not UTF-8 (a template file's old name).
+    cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, utf8OrLatin1(title).c_str());
     m_context = cairo_create(m_surface);
-    check();
+    try {
+        check();
+    } catch (...) {
+        m_output->abandoned = true;
+        cairo_destroy(m_context);
+        cairo_surface_destroy(m_surface);
+        throw;
+    }
 }
 
 PdfFile::~PdfFile() {
