@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Barcode.h"
-
 #include "TextPath.h"
 #include "Utf8.h"
 
