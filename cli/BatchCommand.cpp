@@ -14,7 +14,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "PdfWriter.h"
 #include "BatchRunner.h"
 #include "Commands.h"
 
@@ -103,8 +102,6 @@ int runBatch(const BatchOptions& options) {
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
 
-    if (*format == OutputFormat::Pdf)
-        preparePdfWriting();
     Reporter reporter(inputBytes, progress);
     Batch batch(options, plan, pattern, *format, in, reporter);
     batch.readHeader();

@@ -8,7 +8,6 @@
 #include "AtomicFile.h"
 #include "Barcode.h"
 #include "Commands.h"
-#include "PdfWriter.h"
 #include "PictureOptions.h"
 
 namespace {
@@ -36,8 +35,6 @@ int runRender(const RenderOptions& options) {
     if (!warning.empty())
         std::cerr << "halvex-barcode render: warning: " << warning << '\n';
 
-    if (*format == OutputFormat::Pdf)
-        preparePdfWriting();
     try {
         TextPath text;
         const PlannedPicture made = makePicture(plan, *format, text);

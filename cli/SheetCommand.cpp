@@ -182,7 +182,6 @@ int runSheet(const SheetOptions& o) {
     std::string unused;
     const PicturePlan design = planPicture(o.picture, unused);
 
-    preparePdfWriting();
     const TemplateCatalogue catalogue = catalogueOf(o);
     const LabelTemplate& labelTemplate = catalogue.find(o.templateName);
     try {

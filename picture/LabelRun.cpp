@@ -101,6 +101,7 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>&
 
     run.labels.reserve(values.size());
     PictureInputs inputs = picture.inputs;
+    PictureLayout size;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int index = static_cast<int>(i);
         const LabelText& text = values[i];
@@ -111,7 +112,11 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<LabelText>&
         inputs.line1 = text.line1.value_or(picture.inputs.line1);
         inputs.line2 = text.line2.value_or(picture.inputs.line2);
         try {
-            const PictureLayout size = composeExact(inputs).layout;
+            // Copies of one label are one picture, composed once.
+            const bool repeated = i > 0 && text.value == values[i - 1].value &&
+                                  text.line1 == values[i - 1].line1 && text.line2 == values[i - 1].line2;
+            if (!repeated)
+                size = composeExact(inputs).layout;
             const double width = size.width * mmPerPixel;
             const double height = size.height * mmPerPixel;
             // The symbol's own size first, then what its text adds.

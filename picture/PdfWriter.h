@@ -1,27 +1,57 @@
 #pragma once
-// A composed picture as a one-page PDF file of the picture's size: painted
-// from the same display list as the image, bars as exact rectangles and
-// text as text.  One picture pixel is 1/dpi inch.
+// Pictures as PDF files, written by cairo's PDF surface: each page exactly
+// its paper's size in points (a picture pixel is 72/dpi points, a
+// millimetre 72/25.4), painted from the display list as shapes, bars as
+// exact rectangles and text as text in its embedded font.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "DisplayList.h"
 
-// Sets up what the PDF writers need before any thread writes one.
-void preparePdfWriting();
-
-// The whole file's bytes; the page is exactly the picture's size.
-std::string encodePdf(const DisplayList& drawing, int dpi);
+struct _cairo;
+struct _cairo_surface;
 
 // Points in a millimetre.
 inline constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 
-// The PDF that Qt's writer made (`pdf`), with every page exactly
-// `widthPoints` x `heightPoints`.  Qt gives a page whole points (A4
-// becomes 595 x 842, not 595.276 x 841.890) and draws from that page's top
-// edge; here each page's box gets the exact size and its drawing is moved
-// by the difference, so that it keeps its place from the top-left corner.
-// Throws EBarcodeError when the file is not laid out as Qt writes one (a
-// cross-reference table, pages with a /MediaBox from 0 0 and /Contents).
-std::string withExactPageSize(std::string_view pdf, double widthPoints, double heightPoints);
+// Where a PDF's bytes go as they are written.
+using PdfSink = std::function<void(std::string_view bytes)>;
+
+// A composed picture as the bytes of a one-page PDF file of the picture's
+// size, one picture pixel 1/dpi inch.  Throws EBarcodeError when cairo
+// cannot write it.
+std::string encodePdf(const DisplayList& drawing, int dpi);
+
+// A PDF file being written to a sink, page after page of one size: a page's
+// drawing goes out once the next page begins, so that the file's pages are
+// never all held at once.
+class PdfFile {
+public:
+    // Begins the first page.  `title` (UTF-8) is the document's title.
+    // Throws EBarcodeError for a page of no size.
+    PdfFile(PdfSink sink, double widthPoints, double heightPoints, const std::string& title);
+    ~PdfFile();
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // The context that paints the current page, in points from its top-left
+    // corner.
+    _cairo* context() const { return m_context; }
+    void nextPage();
+    // Ends the last page and the file.  Throws what the sink threw, or
+    // EBarcodeError when cairo could not write the file.  A file not
+    // finished is abandoned: the sink gets nothing more.
+    void finish();
+
+private:
+    struct Output;
+    void check();
+
+    std::unique_ptr<Output> m_output;
+    _cairo_surface* m_surface = nullptr;
+    _cairo* m_context = nullptr;
+    bool m_finished = false;
+};

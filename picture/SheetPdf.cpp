@@ -1,44 +1,69 @@
 #include "SheetPdf.h"
 
-#include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <cairo.h>
 
-#include "PagePicture.h"
-#include "PdfWriter.h"
+#include <list>
+#include <optional>
+#include <tuple>
+
+#include "CairoPainting.h"
+#include "TextPath.h"
+
+namespace {
+
+// The pictures of the last few labels: the labels of a run often repeat a
+// value (copies of one, a series on a few sheets), and each picture is
+// composed once while it is in use.  A few, so that a run of thousands of
+// different values holds no more than a run of one.
+class RecentPictures {
+public:
+    const DisplayList& of(const LabelRun& run, const PlacedLabel& label) {
+        const Key key{label.value, label.line1, label.line2};
+        for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it)
+            if (it->first == key) {
+                m_pictures.splice(m_pictures.begin(), m_pictures, it);
+                return m_pictures.front().second;
+            }
+        DisplayList drawing = composePicture(labelInputs(run, label)).drawing;
+        if (m_pictures.size() == kKept)
+            m_pictures.pop_back();
+        m_pictures.emplace_front(key, std::move(drawing));
+        return m_pictures.front().second;
+    }
+
+private:
+    using Key = std::tuple<std::string, std::optional<std::string>, std::optional<std::string>>;
+    static constexpr std::size_t kKept = 16;
+    std::list<std::pair<Key, DisplayList>> m_pictures;  // the latest first
+};
+
+}  // namespace
+
+void writeSheetPdf(const LabelRun& run, const PdfSink& sink) {
+    TextPath text;
+    CairoPainter painter(text);
+    // A roll label wider than high is simply a page wider than high.
+    PdfFile pdf(sink, run.paperWidth() * kPointsPerMillimetre, run.paperHeight() * kPointsPerMillimetre,
+                run.labelTemplate.name);
+    // One picture pixel a dot of the run's resolution.
+    const double pointsPerPixel = 72.0 / run.picture.dpi;
+    RecentPictures pictures;
+    int page = 0;
+    for (const PlacedLabel& label : run.labels) {
+        for (; page < label.page; ++page)
+            pdf.nextPage();
+        const DisplayList& drawing = pictures.of(run, label);
+        cairo_t* cairo = pdf.context();
+        cairo_save(cairo);
+        cairo_translate(cairo, label.x * kPointsPerMillimetre, label.y * kPointsPerMillimetre);
+        painter.paint(cairo, drawing, pointsPerPixel);
+        cairo_restore(cairo);
+    }
+    pdf.finish();
+}
 
 std::string encodeSheetPdf(const LabelRun& run) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setCreator(QStringLiteral("Halvex Barcode"));
-        pdf.setTitle(QString::fromStdString(run.labelTemplate.name));
-        // One painter unit a dot: pictures composed in dots are drawn 1:1.
-        pdf.setResolution(run.picture.dpi);
-        // Paper sizes are named upright; a roll label wider than high is one
-        // turned on its side.
-        const double width = run.paperWidth(), height = run.paperHeight();
-        const bool landscape = width > height;
-        const QPageSize paper(QSizeF(landscape ? height : width, landscape ? width : height),
-                              QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-        pdf.setPageLayout(QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        QPainter painter(&pdf);
-        const double dotsPerMm = run.picture.dpi / kMillimetresPerInch;
-        int page = 0;
-        for (const PlacedLabel& label : run.labels) {
-            for (; page < label.page; ++page)
-                pdf.newPage();
-            drawPictureAt(painter, labelInputs(run, label), QPointF(label.x * dotsPerMm, label.y * dotsPerMm),
-                          1.0);
-        }
-    }
-    // Qt gives the page whole points; the paper is exactly its size.
-    return withExactPageSize(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             run.paperWidth() * kPointsPerMillimetre,
-                             run.paperHeight() * kPointsPerMillimetre);
+    std::string bytes;
+    writeSheetPdf(run, [&bytes](std::string_view more) { bytes += more; });
+    return bytes;
 }

@@ -6,7 +6,13 @@
 #include <string>
 
 #include "LabelRun.h"
+#include "PdfWriter.h"
 
-// The whole file's bytes.  Throws EBarcodeError when a picture cannot be
-// drawn (planLabelRun has drawn each once already).
+// The file's bytes to `sink` as each page is done: what is held meanwhile
+// does not grow with the number of labels.  Throws EBarcodeError when a
+// picture cannot be drawn (planLabelRun has drawn each once already) or
+// the file cannot be written, and what the sink throws.
+void writeSheetPdf(const LabelRun& run, const PdfSink& sink);
+
+// The whole file's bytes.
 std::string encodeSheetPdf(const LabelRun& run);

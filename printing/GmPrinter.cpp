@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "PdfPageSize.h"
 #include "PdfWriter.h"
 
 std::pair<int, int> GmPagesInRange(int from, int to, int numPages) {
