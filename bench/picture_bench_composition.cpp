@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include "Composition.h"
 #include "PictureOutput.h"
 #include "PngWriter.h"

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include "Composition.h"
 #include "Rendering.h"
 #include "ScanCheck.h"

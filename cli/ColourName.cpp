@@ -216,8 +216,9 @@ std::optional<TColor> parseColour(std::string_view text) {
     for (char c : text)
         if (c != ' ')
             name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    const auto found = std::lower_bound(kNamedColours.begin(), kNamedColours.end(), name,
-                                        [](const NamedColour& entry, const std::string& key) { return entry.name < key; });
+    const auto found =
+        std::lower_bound(kNamedColours.begin(), kNamedColours.end(), name,
+                         [](const NamedColour& entry, const std::string& key) { return entry.name < key; });
     if (found == kNamedColours.end() || found->name != name)
         return std::nullopt;
     return found->rgb;

@@ -6,10 +6,10 @@
 
 #include "AsciiCase.h"
 #include "Barcode.h"
+#include "ColourName.h"
 #include "ExactSymbol.h"
 #include "Length.h"
 #include "MatrixSymbol.h"
-#include "ColourName.h"
 #include "Symbology.h"
 
 namespace {
@@ -241,8 +241,8 @@ void takeXDimension(const PictureOptions& o, PictureInputs& inputs, std::string&
     const double rounded = std::nearbyint(exact);
     if (rounded > kMaxModulePixels)
         usage("--x-dim", "--x-dim " + fixed(o.xDimMM, 3) + " mm at " + std::to_string(o.dpi) + " dpi is " +
-                             fixed(exact, 2) + " pixels; a module is at most " + std::to_string(kMaxModulePixels) +
-                             " pixels");
+                             fixed(exact, 2) + " pixels; a module is at most " +
+                             std::to_string(kMaxModulePixels) + " pixels");
     inputs.modul = std::max(1, static_cast<int>(rounded));
     const double change = (inputs.modul - exact) / exact;
     if (std::fabs(change) > 0.10)

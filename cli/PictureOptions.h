@@ -12,8 +12,8 @@
 #include "BmpWriter.h"
 #include "Composition.h"
 #include "PictureOutput.h"
-#include "TextPath.h"
 #include "ScanCheck.h"
+#include "TextPath.h"
 
 struct PictureOptions {
     std::string type;

@@ -8,11 +8,11 @@
 #include <algorithm>
 
 #include "Canvas.h"
-#include "TextPath.h"
 #include "Length.h"
 #include "QuietZone.h"
 #include "RecordingCanvas.h"
 #include "Rotation.h"
+#include "TextPath.h"
 
 namespace {
 
@@ -230,8 +230,8 @@ long long fontRows(TextPath& measurer, const TFont& font) {
 // fonts need where that is more, so that no text overprints; the gap after
 // a line is the window's 5 pixels at 96 an inch, scaled.  The value starts
 // a row below the bars; so does line 1 without it.
-TextRooms measuredRooms(const PictureInputs& inputs, const std::string& value, TextPath& measurer,
-                        bool line1, bool line2) {
+TextRooms measuredRooms(const PictureInputs& inputs, const std::string& value, TextPath& measurer, bool line1,
+                        bool line2) {
     TextRooms rooms;
     const auto gap = static_cast<long long>(
         std::nearbyint(kWindowLineGap * static_cast<double>(inputs.dpi) / ScreenPixelsPerInch));

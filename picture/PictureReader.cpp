@@ -71,7 +71,8 @@ std::optional<RasterImage> readPng(std::string_view bytes) {
         } else if (type == "PLTE") {
             for (std::size_t i = 0; i + 2 < data.size(); i += 3)
                 palette.push_back((std::uint32_t(std::uint8_t(data[i])) << 16) |
-                                  (std::uint32_t(std::uint8_t(data[i + 1])) << 8) | std::uint8_t(data[i + 2]));
+                                  (std::uint32_t(std::uint8_t(data[i + 1])) << 8) |
+                                  std::uint8_t(data[i + 2]));
         } else if (type == "pHYs" && length >= 9 && data[8] == 1) {
             dpmX = static_cast<int>(std::min<std::uint32_t>(be32(data, 0), 1u << 30));
             dpmY = static_cast<int>(std::min<std::uint32_t>(be32(data, 4), 1u << 30));
@@ -91,7 +92,8 @@ std::optional<RasterImage> readPng(std::string_view bytes) {
     const std::size_t stride = rowBytes + 1;
     std::string rows(stride * static_cast<std::size_t>(height), '\0');
     uLongf size = static_cast<uLongf>(rows.size());
-    if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
+    if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                   reinterpret_cast<const Bytef*>(packed.data()),
                    static_cast<uLong>(packed.size())) != Z_OK ||
         size != rows.size())
         return std::nullopt;
@@ -102,7 +104,8 @@ std::optional<RasterImage> readPng(std::string_view bytes) {
         const unsigned char* up = y ? row - stride : nullptr;
         const int filter = row[0];
         for (std::size_t i = 1; i <= rowBytes; ++i) {
-            const int a = i > step ? row[i - step] : 0, b = up ? up[i] : 0, c = up && i > step ? up[i - step] : 0;
+            const int a = i > step ? row[i - step] : 0, b = up ? up[i] : 0,
+                      c = up && i > step ? up[i - step] : 0;
             switch (filter) {
             case 0: break;
             case 1: row[i] = static_cast<unsigned char>(row[i] + a); break;
@@ -122,7 +125,8 @@ std::optional<RasterImage> readPng(std::string_view bytes) {
         for (int x = 0; x < image.width; ++x) {
             std::uint32_t colour = 0;
             if (rgb) {
-                colour = (std::uint32_t(in[3 * x]) << 16) | (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x + 2];
+                colour =
+                    (std::uint32_t(in[3 * x]) << 16) | (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x + 2];
             } else {
                 const unsigned index = depth == 1 ? (in[x / 8] >> (7 - x % 8)) & 1u : in[x];
                 if (index >= palette.size())
@@ -198,7 +202,8 @@ bool decompressJpeg(std::string_view bytes, RasterImage& image) {
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     if (!sizeAllowed(info.image_width, info.image_height) ||
         static_cast<std::size_t>(info.image_width) * info.image_height > image.pixels.size()) {
@@ -235,7 +240,8 @@ std::optional<RasterImage> readJpeg(std::string_view bytes) {
         return std::nullopt;
     }
     jpeg_create_decompress(&probe);
-    jpeg_mem_src(&probe, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&probe, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&probe, TRUE);
     width = probe.image_width;
     height = probe.image_height;

@@ -147,6 +147,7 @@ std::string encodePng(const RasterImage& image, int compression) {
     return encodeTrueColourPng(image, compression);
 }
 
-WriteNotice writePng(const RasterImage& image, const std::string& path, int compression, Durability durability) {
+WriteNotice writePng(const RasterImage& image, const std::string& path, int compression,
+                     Durability durability) {
     return replaceFile(path, encodePng(image, compression), durability);
 }

@@ -28,7 +28,8 @@ void RasterCanvas::fillRectangle(int left, int top, int right, int bottom, TColo
     const long long x0 = std::max<long long>(static_cast<long long>(left) + m_origin.X, 0);
     const long long x1 = std::min<long long>(static_cast<long long>(right) + m_origin.X, m_image.width - 1LL);
     const long long y0 = std::max<long long>(static_cast<long long>(top) + m_origin.Y, 0);
-    const long long y1 = std::min<long long>(static_cast<long long>(bottom) + m_origin.Y, m_image.height - 1LL);
+    const long long y1 =
+        std::min<long long>(static_cast<long long>(bottom) + m_origin.Y, m_image.height - 1LL);
     if (x0 > x1 || y0 > y1)
         return;
     // A symbol's bars come left to right, side by side and mostly of one
@@ -41,7 +42,8 @@ void RasterCanvas::fillRectangle(int left, int top, int right, int bottom, TColo
     if (m_run)
         m_run->right = static_cast<int>(x1);
     else
-        m_run = BarRun{static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0), static_cast<int>(y1)};
+        m_run =
+            BarRun{static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0), static_cast<int>(y1)};
 }
 
 void RasterCanvas::fillSpan(long long y, long long x0, long long x1, std::uint32_t pixel) {
@@ -119,7 +121,7 @@ void RasterCanvas::Polygon(const std::array<TPoint, 4>& points) {
                 if ((a.Y <= centre) == (b.Y <= centre))
                     continue;
                 crossings.push_back(a.X + (centre - a.Y) * (static_cast<double>(b.X) - a.X) /
-                                                  (static_cast<double>(b.Y) - a.Y));
+                                              (static_cast<double>(b.Y) - a.Y));
             }
             std::sort(crossings.begin(), crossings.end());
             for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
@@ -149,8 +151,8 @@ void RasterCanvas::drawText(int x, int y, std::string_view text, int width) {
         const TextMetrics metrics = m_text->metrics(Font);
         const std::uint32_t pixel = opaquePixel(Brush.Color());
         const long long rows = static_cast<long long>(metrics.ascent) + metrics.descent;
-        for (long long row = std::max<long long>(top, 0); row < std::min<long long>(top + rows, m_image.height);
-             ++row)
+        for (long long row = std::max<long long>(top, 0);
+             row < std::min<long long>(top + rows, m_image.height); ++row)
             fillSpan(row, left, left + width - 1, pixel);
     }
     if (left < -(1LL << 30) || left > (1LL << 30) || top < -(1LL << 30) || top > (1LL << 30))

@@ -45,7 +45,8 @@ RasterImage filledImage(int width, int height, TColor colour) {
     if (width <= 0 || height <= 0)
         return image;
     try {
-        image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), opaquePixel(colour));
+        image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                            opaquePixel(colour));
     } catch (const std::bad_alloc&) {
         throw EBarcodeError("Not enough memory for a picture of " + std::to_string(width) + " x " +
                             std::to_string(height) + " pixels.");

@@ -259,8 +259,7 @@ bool Painter::operator()(const DisplayText& text) {
 
 }  // namespace
 
-std::optional<TwoColours> paintTwoColours(const DisplayList& list, const RowLayout& layout,
-                                          TextPath& fonts) {
+std::optional<TwoColours> paintTwoColours(const DisplayList& list, const RowLayout& layout, TextPath& fonts) {
     if (list.width <= 0 || list.height <= 0)
         return std::nullopt;
     for (const DisplayItem& item : list.items)

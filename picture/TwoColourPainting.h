@@ -20,5 +20,4 @@ class TextPath;
 // would pack it; nullopt when that picture would hold more than two colours
 // or the list holds what only the painter draws (a rotated bar, text whose
 // ink reaches far beyond its line), for the caller to paint it as usual.
-std::optional<TwoColours> paintTwoColours(const DisplayList& list, const RowLayout& layout,
-                                          TextPath& fonts);
+std::optional<TwoColours> paintTwoColours(const DisplayList& list, const RowLayout& layout, TextPath& fonts);

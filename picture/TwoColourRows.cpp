@@ -40,7 +40,8 @@ void findTwoColours(const RasterImage& rgb, TwoColours& out) {
 
 // One row of `width` pixels packed into `row`; false when a pixel is of
 // neither colour.  `first` and `second` carry alpha FF, as RGB32 pixels do.
-bool packRow(const std::uint32_t* in, unsigned char* row, int width, std::uint32_t first, std::uint32_t second) {
+bool packRow(const std::uint32_t* in, unsigned char* row, int width, std::uint32_t first,
+             std::uint32_t second) {
     unsigned stray = 0;
     int x = 0;
 #if defined(__SSE2__)

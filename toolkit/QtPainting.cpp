@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "QtCanvas.h"
 #include "FontMapping.h"
+#include "QtCanvas.h"
 #include "Utf8.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "BarCodeForm.h"
 #include "Composition.h"
 #include "FakeDesktop.h"
-#include "RasterView.h"
 #include "FormTestSupport.h"
 #include "LanguageFile.h"
 #include "QtTestApplication.h"
+#include "RasterView.h"
 #include "Rendering.h"
 #include "TempDir.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "PixelHelpers.h"
 #include "BmpWriter.h"
+#include "PixelHelpers.h"
 
 namespace {
 

@@ -197,8 +197,8 @@ TEST(DisplayList, RotatedBarsArePolygonsAndTheImageStillScans) {
         EXPECT_EQ(itemsOf<DisplayRectangle>(composed.drawing).size(), c.polygons ? 0u : modules);
         if (c.angle == 33)
             continue;  // no decoder reads a slanted symbol
-        const auto read =
-            oracle::decodeZxing(toGray(toQImage(renderImage(composed.drawing))), ZXing::BarcodeFormat::Code128);
+        const auto read = oracle::decodeZxing(toGray(toQImage(renderImage(composed.drawing))),
+                                              ZXing::BarcodeFormat::Code128);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->text, "12345678");
     }

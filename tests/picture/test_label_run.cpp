@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "PixelHelpers.h"
 #include "LabelRun.h"
 #include "LabelTemplate.h"
 #include "PagePicture.h"
+#include "PixelHelpers.h"
 #include "Rendering.h"
 #include "SheetTestSupport.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "PixelHelpers.h"
 #include "BmpWriter.h"
 #include "Composition.h"
-#include "TextPath.h"
+#include "PixelHelpers.h"
 #include "PngWriter.h"
 #include "Rendering.h"
+#include "TextPath.h"
 #include "TwoColourPainting.h"
 
 namespace {
