@@ -162,6 +162,8 @@ public:
     void DrawBarcode(TCanvas& canvas);
     void DoLines(std::string_view data, TCanvas& canvas);
     void DrawText(TCanvas& canvas);
+    // DrawText for bars `width` pixels wide, already encoded from Text.
+    void DrawText(TCanvas& canvas, long long width);
 
     // The encoders; MakeData picks one by Typ.
     std::string Code_2_5_interleaved();

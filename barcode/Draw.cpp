@@ -118,7 +118,10 @@ void TKelBarcode::DrawBarcode(TCanvas& canvas) {
 
 void TKelBarcode::DoLines(std::string_view data, TCanvas& canvas) {
     const double theta = AngleRadians(Angle());
-    const TPoint origin = RotatedOrigin({Left(), Top()}, {GetWidth(), Height()}, theta);
+    // The width of the modules drawn: the same as GetWidth, without
+    // encoding the value again.
+    MakeModules();
+    const TPoint origin = RotatedOrigin({Left(), Top()}, {widthOf(data), Height()}, theta);
     canvas.Pen.Width = 1;
     long long x = 0;
     for (char code : data) {
@@ -142,16 +145,20 @@ void TKelBarcode::DoLines(std::string_view data, TCanvas& canvas) {
 }
 
 void TKelBarcode::DrawText(TCanvas& canvas) {
+    // W first: encoding may write the normalised value back into Text, and
+    // the width must be measured on the text that is drawn.
+    const TShowTextPosition position = ShowTextPosition();
+    const bool needsWidth = position != stpTopLeft && position != stpBottomLeft;
+    DrawText(canvas, needsWidth ? GetWidth() : 0);
+}
+
+void TKelBarcode::DrawText(TCanvas& canvas, long long w) {
     CanvasFontGuard restore(canvas);
     canvas.Font = ShowTextFont();
     canvas.Pen.Color = canvas.Font.Color;
     canvas.Brush.SetColor(clWhite);
 
-    // W first: encoding may write the normalised value back into Text, and
-    // the width must be measured on the text that is drawn.
     const TShowTextPosition position = ShowTextPosition();
-    const bool needsWidth = position != stpTopLeft && position != stpBottomLeft;
-    const long long w = needsWidth ? GetWidth() : 0;
     // Text holds the bytes the bars encode, Latin-1; the canvas takes text.
     const std::string text = latin1ToUtf8(Text());
     const long long tw = canvas.TextWidth(text);

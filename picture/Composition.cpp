@@ -395,7 +395,7 @@ void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inp
         drawModules(*grid, {layout.barsLeft, layout.barsTop}, layout.barsHeight, inputs.angle, canvas);
     }
     if (inputs.display && barcode && !layout.rotated) {
-        barcode->DrawText(canvas);
+        barcode->DrawText(canvas, barcode->GetWidth(picture.encoding));
     } else if (inputs.display) {
         // The engine places text by the unrotated bars; here it goes
         // centred under the rotated bars' (or the symbol's) box instead.
