@@ -13,6 +13,7 @@
 #include "CsvReader.h"
 #include "MemoryBudget.h"
 #include "NamePattern.h"
+#include "PictureExport.h"
 #include "PictureOptions.h"
 
 struct BatchOptions {

@@ -8,6 +8,7 @@
 #include "AtomicFile.h"
 #include "Barcode.h"
 #include "Commands.h"
+#include "PictureExport.h"
 #include "PictureOptions.h"
 
 namespace {

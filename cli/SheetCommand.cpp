@@ -27,11 +27,13 @@
 #include "LabelTemplate.h"
 #include "PdfWriter.h"
 #include "PictureOptions.h"
+#include "PicturePlan.h"
 #include "Rendering.h"
 #include "ScanCheck.h"
 #include "SheetError.h"
 #include "SheetLayout.h"
 #include "SheetPdf.h"
+#include "TextPath.h"
 
 namespace {
 
