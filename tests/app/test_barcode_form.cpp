@@ -758,10 +758,10 @@ TEST_F(FormTest, AboutLinksOpenTheMakersPagesAndLeaveTheWindowOpen) {
     writeFile(languageFile, "[AboutForm]\nLabel2=Ask us\n[BarCodeForm]\nLabel2=Not this one\n");
     TAboutForm about(nullptr, desktop);
     about.show();
-    EXPECT_EQ(about.Label2->text(), "Ask us");
-    EXPECT_EQ(about.notice->text(), "Halvex Website");
-    clickLabel(about.Label2);
-    clickLabel(about.notice);
+    EXPECT_EQ(control<TClickLabel>(about, "Label2")->text(), "Ask us");
+    EXPECT_EQ(control<TWebLabel>(about, "notice")->text(), "Halvex Website");
+    clickLabel(control<TClickLabel>(about, "Label2"));
+    clickLabel(control<TWebLabel>(about, "notice"));
     EXPECT_EQ(desktop.openedDocuments,
               (std::vector<std::string>{"https://halvex.example/enquiry", "https://halvex.example/barcode"}));
     EXPECT_TRUE(about.isVisible());
@@ -773,7 +773,7 @@ TEST_F(FormTest, AboutWindowEndsItsModalRunByCloseButtonOrCloseBox) {
         TAboutForm about(nullptr, desktop);
         QTimer::singleShot(0, &about, [&] {
             if (byButton)
-                about.closeButton->click();
+                control<QPushButton>(about, "closeButton")->click();
             else
                 about.close();
         });
