@@ -25,6 +25,8 @@ public:
     void noticeClick();
     void closeButtonClick();
 
+private:
+    // Controls, in design order, each named by its key in the language file.
     QWidget* Image1;
     QLabel* Label1;
     QLabel* Label7;
@@ -34,6 +36,5 @@ public:
     TWebLabel* notice;
     QPushButton* closeButton;
 
-private:
     Desktop& m_desktop;
 };

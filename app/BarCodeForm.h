@@ -86,7 +86,22 @@ public:
     void setFont(SettingsFont which, const TFont& font) override;
     void setShowTextFont(const TFont& font) override;
 
-    // Controls, in design order.
+signals:
+    // The window has closed for good: settings saved, About window shown.
+    void formClosed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Escape closes the window like its close box.
+    void reject() override;
+    // Enter presses the focused button and nothing else.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Controls, in design order; each is named by its key in the language
+    // file, which is how anything outside the window finds it.
     QLabel* Label28;
     QComboBox* type;
     QLabel* Label9;
@@ -120,20 +135,6 @@ public:
     // What the save command asks the file dialog for.
     const Desktop::SaveFileRequest SaveDialog1;
 
-signals:
-    // The window has closed for good: settings saved, About window shown.
-    void formClosed();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    // Escape closes the window like its close box.
-    void reject() override;
-    // Enter presses the focused button and nothing else.
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
     void buildControls();
     void buildInputs();
     void buildPictureArea();

@@ -53,9 +53,15 @@ void BM_PreviewClick(benchmark::State& state) {
         form.setLine1Text("Halvex Rarovuv Uvizo");
         form.setLine2Text("Line two");
     }
+    // The picture's control, found by its name as from outside the window.
+    QWidget* const image = form.findChild<QWidget*>(QStringLiteral("image"));
+    if (image == nullptr) {
+        state.SkipWithError("the window has no control named image");
+        return;
+    }
     for (auto _ : state) {
         form.previewButtonClick();
-        form.image->repaint();
+        image->repaint();
         benchmark::DoNotOptimize(form.Picture().constBits());
     }
 }

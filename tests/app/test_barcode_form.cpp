@@ -19,6 +19,7 @@
 #include "BarcodeTypes.h"
 #include "FakeDesktop.h"
 #include "FontDialog.h"
+#include "FormControls.h"
 #include "FormTestSupport.h"
 #include "HelpPage.h"
 #include "QtTestApplication.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr const char* SettingsFile = "HalvexBarcode.cfg";
 const TFont DesignFont{.Name = "MS Sans Serif", .Height = -16};
 
+using formtest::control;
 using formtest::decodeBars;
 using formtest::recordBytes;
 
@@ -79,13 +81,13 @@ protected:
 TEST_F(FormTest, FirstStartShowsCode128BOfTheDesignValue) {
     TBarCodeForm form(desktop);
 
-    EXPECT_EQ(form.type->currentIndex(), 0);
-    EXPECT_EQ(form.type->currentText(), "Code 128B");
-    EXPECT_EQ(form.value->text(), "12345678");
-    EXPECT_EQ(form.height->text(), "20");
-    EXPECT_TRUE(form.display->isChecked());
-    EXPECT_TRUE(form.line1->text().isEmpty());
-    EXPECT_TRUE(form.line2->text().isEmpty());
+    EXPECT_EQ(control<QComboBox>(form, "type")->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(form, "type")->currentText(), "Code 128B");
+    EXPECT_EQ(control<QLineEdit>(form, "value")->text(), "12345678");
+    EXPECT_EQ(control<QLineEdit>(form, "height")->text(), "20");
+    EXPECT_TRUE(control<QCheckBox>(form, "display")->isChecked());
+    EXPECT_TRUE(control<QLineEdit>(form, "line1")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(form, "line2")->text().isEmpty());
     EXPECT_EQ(form.windowTitle(), "Halvex Rarovuv Uvizo");
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_TRUE(desktop.errors.empty());
@@ -96,8 +98,8 @@ TEST_F(FormTest, FirstStartShowsCode128BOfTheDesignValue) {
     const QImage& picture = form.Picture();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(123, 80));
-    EXPECT_EQ(form.image->size(), picture.size());
-    EXPECT_EQ(form.image->pos(), QPoint(0, 0));
+    EXPECT_EQ(control<TPictureView>(form, "image")->size(), picture.size());
+    EXPECT_EQ(control<TPictureView>(form, "image")->pos(), QPoint(0, 0));
     auto decoded = decodeBars(picture, 56, ZXing::BarcodeFormat::Code128);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->text, "12345678");
@@ -118,9 +120,10 @@ TEST_F(FormTest, ButtonsGetTheirIconsOnceTheWindowIsDrawn) {
     // The icons come after the first frame, so that setting up the icon
     // theme does not hold the window back; they must come all the same.
     TBarCodeForm form(desktop);
-    const QPushButton* buttons[] = {form.fontButton,  form.BitBtn1,    form.BitBtn2,    form.previewButton,
-                                    form.printButton, form.copyButton, form.saveButton, form.helpButton,
-                                    form.aboutButton, form.exitButton};
+    std::vector<const QPushButton*> buttons;
+    for (const char* name : {"fontButton", "BitBtn1", "BitBtn2", "previewButton", "printButton", "copyButton",
+                             "saveButton", "helpButton", "aboutButton", "exitButton"})
+        buttons.push_back(control<QPushButton>(form, name));
     const auto inked = [](const QPushButton* button) {
         const QImage icon = button->icon().pixmap(16, 16).toImage();
         for (int y = 0; y < icon.height(); ++y)
@@ -139,7 +142,7 @@ TEST_F(FormTest, ButtonsGetTheirIconsOnceTheWindowIsDrawn) {
     // the event loop.
     QElapsedTimer waited;
     waited.start();
-    while (!inked(form.exitButton) && waited.elapsed() < 5000)
+    while (!inked(control<QPushButton>(form, "exitButton")) && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     for (const QPushButton* button : buttons)
         EXPECT_TRUE(inked(button)) << button->objectName().toStdString();
@@ -152,12 +155,12 @@ TEST_F(FormTest, StoredNonNumericValueIsReportedBeforeTheWindowAppears) {
 
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0], "The 'Barcode Value' must be numeric for EAN13 format.");
-    EXPECT_TRUE(form.value->text().isEmpty());
-    EXPECT_EQ(form.focusWidget(), form.value);
+    EXPECT_TRUE(control<QLineEdit>(form, "value")->text().isEmpty());
+    EXPECT_EQ(form.focusWidget(), control<QLineEdit>(form, "value"));
     EXPECT_TRUE(form.Picture().isNull());
-    EXPECT_EQ(form.image->geometry(), QRect(17, 17, 288, 192));
+    EXPECT_EQ(control<TPictureView>(form, "image")->geometry(), QRect(17, 17, 288, 192));
     form.show();
-    EXPECT_EQ(form.focusWidget(), form.value);
+    EXPECT_EQ(form.focusWidget(), control<QLineEdit>(form, "value"));
 }
 
 TEST_F(FormTest, StoredValueTheSymbologyCannotEncodeStillOpensTheWindow) {
@@ -167,8 +170,8 @@ TEST_F(FormTest, StoredValueTheSymbologyCannotEncodeStillOpensTheWindow) {
 
     ASSERT_EQ(desktop.errors.size(), 1u);
     EXPECT_NE(desktop.errors[0].find("Code93 bad Data <A#B>"), std::string::npos) << desktop.errors[0];
-    EXPECT_EQ(form.value->text(), "A#B");
-    EXPECT_EQ(form.type->currentIndex(), 3);
+    EXPECT_EQ(control<QLineEdit>(form, "value")->text(), "A#B");
+    EXPECT_EQ(control<QComboBox>(form, "type")->currentIndex(), 3);
     EXPECT_TRUE(form.Picture().isNull());
 
     // The user corrects the value and the next preview draws it.
@@ -183,23 +186,25 @@ TEST_F(FormTest, StoredValueTheSymbologyCannotEncodeStillOpensTheWindow) {
 TEST_F(FormTest, AboutCaptionIsNotTakenFromTheLanguageFile) {
     writeFile(languageFile, "[BarCodeForm]\naboutButton=Info\npreviewButton=Vorschau\n");
     TBarCodeForm form(desktop);
-    EXPECT_EQ(form.aboutButton->text(), "About");
-    EXPECT_EQ(form.previewButton->text(), "Vorschau");
+    EXPECT_EQ(control<QPushButton>(form, "aboutButton")->text(), "About");
+    EXPECT_EQ(control<QPushButton>(form, "previewButton")->text(), "Vorschau");
 }
 
 TEST_F(FormTest, TabOrderFollowsTheDesign) {
     TBarCodeForm form(desktop);
-    const std::vector<QWidget*> expected = {
-        form.value,      form.line1,       form.line2,      form.type,       form.height,  form.previewButton,
-        form.copyButton, form.saveButton,  form.exitButton, form.fontButton, form.display, form.aboutButton,
-        form.helpButton, form.printButton, form.BitBtn1,    form.BitBtn2};
+    std::vector<QWidget*> expected;
+    for (const char* name : {"value", "line1", "line2", "type", "height", "previewButton", "copyButton",
+                             "saveButton", "exitButton", "fontButton", "display", "aboutButton", "helpButton",
+                             "printButton", "BitBtn1", "BitBtn2"})
+        expected.push_back(control<QWidget>(form, name));
     std::vector<QWidget*> walked;
-    QWidget* at = form.value;
+    QWidget* const first = expected.front();
+    QWidget* at = first;
     do {
         if ((at->focusPolicy() & Qt::TabFocus) && at->parentWidget() == &form)
             walked.push_back(at);
         at = at->nextInFocusChain();
-    } while (at != form.value && walked.size() < 40);
+    } while (at != first && walked.size() < 40);
     EXPECT_EQ(walked, expected);
 }
 
@@ -254,13 +259,13 @@ TEST_F(FormTest, SpinnerStepsTheHeightWithinOneToHundred) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         form.setHeightText(c.typed);
-        form.heightUpDown->Step(c.direction);
-        EXPECT_EQ(form.height->text(), c.after);
+        control<TUpDown>(form, "heightUpDown")->Step(c.direction);
+        EXPECT_EQ(control<QLineEdit>(form, "height")->text(), c.after);
     }
     form.setHeightText("30");
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-    QApplication::sendEvent(form.height, &up);
-    EXPECT_EQ(form.height->text(), "31");
+    QApplication::sendEvent(control<QLineEdit>(form, "height"), &up);
+    EXPECT_EQ(control<QLineEdit>(form, "height")->text(), "31");
 }
 
 TEST_F(FormTest, EnterPressesTheFocusedButtonOnly) {
@@ -269,11 +274,11 @@ TEST_F(FormTest, EnterPressesTheFocusedButtonOnly) {
     form.setValueText("NEW");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
 
-    form.value->setFocus();
+    control<QLineEdit>(form, "value")->setFocus();
     QApplication::sendEvent(&form, &enter);
     EXPECT_EQ(form.Picture(), before);  // Enter in an edit box does nothing
 
-    form.previewButton->setFocus();
+    control<QPushButton>(form, "previewButton")->setFocus();
     QApplication::sendEvent(&form, &enter);
     auto decoded = decodeBars(form.Picture(), 56, ZXing::BarcodeFormat::Code128);
     ASSERT_TRUE(decoded);
@@ -321,17 +326,17 @@ TEST_P(CloseTest, SavesHidesShowsAboutAndEnds) {
     EXPECT_NE(language.find("aboutButton=About"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitAndCloseBox, CloseTest,
-                         ::testing::Values(CloseCase{"ExitButton",
-                                                     [](TBarCodeForm& f) { f.exitButton->click(); }},
-                                           CloseCase{"CloseBox", [](TBarCodeForm& f) { f.close(); }},
-                                           CloseCase{"EscapeKey",
-                                                     [](TBarCodeForm& f) {
-                                                         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape,
-                                                                          Qt::NoModifier);
-                                                         QApplication::sendEvent(&f, &escape);
-                                                     }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ExitAndCloseBox, CloseTest,
+    ::testing::Values(CloseCase{"ExitButton",
+                                [](TBarCodeForm& f) { control<QPushButton>(f, "exitButton")->click(); }},
+                      CloseCase{"CloseBox", [](TBarCodeForm& f) { f.close(); }},
+                      CloseCase{"EscapeKey",
+                                [](TBarCodeForm& f) {
+                                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                    QApplication::sendEvent(&f, &escape);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, InvalidHeightAtCloseIsReportedAndTheLastValidHeightIsStored) {
     {
@@ -405,10 +410,10 @@ TEST_F(FormTest, NonDigitsForANumericSymbologyKeepTheOldPicture) {
         enter(form, c.typeIndex, c.typed);
         form.previewButtonClick();
         EXPECT_EQ(local.messages, std::vector<std::string>{c.message});
-        EXPECT_TRUE(form.value->text().isEmpty());
-        EXPECT_EQ(form.focusWidget(), form.value);
+        EXPECT_TRUE(control<QLineEdit>(form, "value")->text().isEmpty());
+        EXPECT_EQ(form.focusWidget(), control<QLineEdit>(form, "value"));
         EXPECT_EQ(form.Picture(), before);
-        EXPECT_EQ(form.image->size(), before.size());
+        EXPECT_EQ(control<TPictureView>(form, "image")->size(), before.size());
         // The component holds what the preview set before the check.
         EXPECT_EQ(form.Barcode().Typ(), BarcodeTypeOfIndex[std::size_t(c.typeIndex)].Type);
     }
@@ -433,7 +438,7 @@ TEST_F(FormTest, ValueCaseFollowsTheSymbology) {
         enter(form, c.typeIndex, c.typed);
         form.previewButtonClick();
         EXPECT_EQ(form.Barcode().Text(), c.text);
-        EXPECT_EQ(form.value->text(), c.typed);  // the box keeps what was typed
+        EXPECT_EQ(control<QLineEdit>(form, "value")->text(), c.typed);  // the box keeps what was typed
         auto decoded = decodeBars(form.Picture(), 56, c.format);
         ASSERT_TRUE(decoded);
         EXPECT_NE(decoded->text.find(c.text), std::string::npos) << decoded->text;
@@ -533,7 +538,7 @@ TEST_F(FormTest, LettersAfterARefusedHeightGetOneMessage) {
 
 TEST_F(FormTest, BarHeightIsMillimetresTimes283Truncated) {
     TBarCodeForm form(desktop);
-    form.display->setChecked(false);
+    control<QCheckBox>(form, "display")->setChecked(false);
     // 10 x 2.83 = 28.3, 1 x 2.83 = 2.83, 11578 x 2.83 = 32765.74.
     for (auto [mm, rows] : {std::pair{10, 28}, std::pair{1, 2}, std::pair{11578, 32765}}) {
         form.setHeightText(std::to_string(mm));
@@ -549,11 +554,11 @@ TEST_F(FormTest, PictureLargerThanThePanelIsCutOffByIt) {
     form.setHeightText("100");
     form.previewButtonClick();
     const QImage& picture = form.Picture();
-    EXPECT_GT(picture.width(), form.Panel1->width());
-    EXPECT_GT(picture.height(), form.Panel1->height());
-    EXPECT_EQ(form.Panel1->geometry(), QRect(448, 24, 321, 225));
-    EXPECT_EQ(form.image->parentWidget(), form.Panel1);
-    EXPECT_EQ(form.image->size(), picture.size());
+    EXPECT_GT(picture.width(), control<QFrame>(form, "Panel1")->width());
+    EXPECT_GT(picture.height(), control<QFrame>(form, "Panel1")->height());
+    EXPECT_EQ(control<QFrame>(form, "Panel1")->geometry(), QRect(448, 24, 321, 225));
+    EXPECT_EQ(control<TPictureView>(form, "image")->parentWidget(), control<QFrame>(form, "Panel1"));
+    EXPECT_EQ(control<TPictureView>(form, "image")->size(), picture.size());
     auto decoded = decodeBars(picture, 283, ZXing::BarcodeFormat::Code128);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->text, std::string(40, 'W'));
@@ -569,9 +574,10 @@ TEST_F(FormTest, TypeChangeSetsTheValueFontSize) {
     const QImage before = form.Picture();
     const TFont showTextFont = form.Barcode().ShowTextFont();
     for (const Case& c : cases) {
-        form.type->setCurrentIndex(c.typeIndex);
+        control<QComboBox>(form, "type")->setCurrentIndex(c.typeIndex);
         form.typeChange();
-        EXPECT_EQ(form.font(SettingsFont::Value).Size(), c.points) << form.type->currentText().toStdString();
+        EXPECT_EQ(form.font(SettingsFont::Value).Size(), c.points)
+            << control<QComboBox>(form, "type")->currentText().toStdString();
         EXPECT_EQ(form.font(SettingsFont::Value).Name, "MS Sans Serif");
     }
     // Nothing is redrawn and the component is untouched until Preview.
@@ -584,11 +590,11 @@ TEST_F(FormTest, TypeChangeSetsTheValueFontSize) {
 TEST_F(FormTest, TypeChangeChecksTheValueAndStillSetsTheFont) {
     TBarCodeForm form(desktop);
     form.setValueText("12a");
-    form.type->setCurrentIndex(6);
+    control<QComboBox>(form, "type")->setCurrentIndex(6);
     form.typeChange();
     EXPECT_EQ(desktop.messages,
               std::vector<std::string>{"The 'Barcode Value' must be numeric for EAN8 format."});
-    EXPECT_TRUE(form.value->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(form, "value")->text().isEmpty());
     EXPECT_EQ(form.font(SettingsFont::Value).Size(), 10);
 }
 
@@ -599,8 +605,8 @@ TEST_F(FormTest, UserPickingASymbologyRunsTypeChangeButLoadingDoesNot) {
     TBarCodeForm form(desktop);
     form.setTypeIndex(4);
     EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_EQ(form.value->text(), "X1");
-    emit form.type->activated(4);  // what the list sends when the user picks an item
+    EXPECT_EQ(control<QLineEdit>(form, "value")->text(), "X1");
+    emit control<QComboBox>(form, "type")->activated(4);  // what the list sends when the user picks an item
     EXPECT_EQ(desktop.messages,
               std::vector<std::string>{"The 'Barcode Value' must be numeric for Code 25 format."});
 }
@@ -620,8 +626,8 @@ TEST_F(FormTest, FontButtonsChangeTheirFontOnlyWhenConfirmed) {
     form.fontButtonClick();
     EXPECT_EQ(form.font(SettingsFont::Value), bold);
     EXPECT_EQ(form.Barcode().ShowTextFont(), bold);
-    EXPECT_TRUE(form.value->font().bold());
-    EXPECT_EQ(form.value->palette().color(QPalette::Text), QColor(0xFF, 0, 0));
+    EXPECT_TRUE(control<QLineEdit>(form, "value")->font().bold());
+    EXPECT_EQ(control<QLineEdit>(form, "value")->palette().color(QPalette::Text), QColor(0xFF, 0, 0));
 
     desktop.fontAnswers = {bold};
     form.BitBtn2Click();
@@ -640,17 +646,17 @@ TEST_F(FormTest, ApplyInTheFontDialogTakesEffectAtOnce) {
     applied.Color = 0x0000FF;
 
     desktop.fontApplies = {applied};
-    form.fontButton->click();  // Apply, then Cancel
+    control<QPushButton>(form, "fontButton")->click();  // Apply, then Cancel
     EXPECT_EQ(form.font(SettingsFont::Value), applied);
     EXPECT_EQ(form.Barcode().ShowTextFont(), applied) << "the value under the bars too";
-    EXPECT_TRUE(form.value->font().underline());
-    EXPECT_EQ(form.value->palette().color(QPalette::Text), QColor(0, 0, 0xFF));
+    EXPECT_TRUE(control<QLineEdit>(form, "value")->font().underline());
+    EXPECT_EQ(control<QLineEdit>(form, "value")->palette().color(QPalette::Text), QColor(0, 0, 0xFF));
 
     TFont confirmed = applied;
     confirmed.Italic = true;
     desktop.fontApplies = {applied};
     desktop.fontAnswers = {confirmed};
-    form.BitBtn1->click();  // Apply, then OK with another font
+    control<QPushButton>(form, "BitBtn1")->click();  // Apply, then OK with another font
     EXPECT_EQ(form.font(SettingsFont::Line1), confirmed);
     EXPECT_EQ(form.font(SettingsFont::Line2), DesignFont);
 }
@@ -675,9 +681,9 @@ TEST_F(FormTest, TheFontColourIsTheTextColourInThePicture) {
     desktop.fontAnswers = {coloured(form.font(SettingsFont::Value), 0x0000FF),
                            coloured(form.font(SettingsFont::Line1), 0xFF0000),
                            coloured(form.font(SettingsFont::Line2), 0x008000)};
-    form.fontButton->click();
-    form.BitBtn1->click();
-    form.BitBtn2->click();
+    control<QPushButton>(form, "fontButton")->click();
+    control<QPushButton>(form, "BitBtn1")->click();
+    control<QPushButton>(form, "BitBtn2")->click();
     form.previewButtonClick();
     const QImage picture = form.Picture();
     const int barsHeight = 57;  // 20 mm
@@ -699,7 +705,9 @@ TEST_F(FormTest, FontsConfirmedUnchangedKeepTheirStoredRecords) {
     writeFile(dir / SettingsFile, stored);
     {
         TBarCodeForm form(desktop);
-        QPushButton* buttons[] = {form.fontButton, form.BitBtn1, form.BitBtn2};
+        QPushButton* buttons[] = {control<QPushButton>(form, "fontButton"),
+                                  control<QPushButton>(form, "BitBtn1"),
+                                  control<QPushButton>(form, "BitBtn2")};
         for (SettingsFont which : SettingsFonts) {
             desktop.fontAnswers = {TFontDialog(form.font(which)).selectedFont()};  // OK at once
             buttons[int(which)]->click();
@@ -713,8 +721,8 @@ TEST_F(FormTest, FontsConfirmedUnchangedKeepTheirStoredRecords) {
 TEST_F(FormTest, HelpAndAboutButtonsOpenThroughTheDesktop) {
     writeFile(dir / "HalvexRarovuvUvizo.htm", "<html></html>");
     TBarCodeForm form(desktop);
-    form.helpButton->click();
-    form.aboutButton->click();
+    control<QPushButton>(form, "helpButton")->click();
+    control<QPushButton>(form, "aboutButton")->click();
     EXPECT_EQ(desktop.openedDocuments,
               (std::vector<std::string>{"HalvexRarovuvUvizo.htm", "https://halvex.example/barcode"}));
     EXPECT_TRUE(desktop.modalWindows.empty());
@@ -726,7 +734,7 @@ TEST_F(FormTest, HelpFoundNowhereIsSaidInAMessage) {
         installedHelpFolder(QCoreApplication::applicationDirPath().toStdString());
     ASSERT_FALSE(std::filesystem::exists(installed / HelpPageName));
     TBarCodeForm form(desktop);
-    form.helpButton->click();
+    control<QPushButton>(form, "helpButton")->click();
     EXPECT_TRUE(desktop.openedDocuments.empty());
     EXPECT_EQ(desktop.messages,
               std::vector<std::string>{
@@ -750,10 +758,10 @@ TEST_F(FormTest, AboutLinksOpenTheMakersPagesAndLeaveTheWindowOpen) {
     writeFile(languageFile, "[AboutForm]\nLabel2=Ask us\n[BarCodeForm]\nLabel2=Not this one\n");
     TAboutForm about(nullptr, desktop);
     about.show();
-    EXPECT_EQ(about.Label2->text(), "Ask us");
-    EXPECT_EQ(about.notice->text(), "Halvex Website");
-    clickLabel(about.Label2);
-    clickLabel(about.notice);
+    EXPECT_EQ(control<TClickLabel>(about, "Label2")->text(), "Ask us");
+    EXPECT_EQ(control<TWebLabel>(about, "notice")->text(), "Halvex Website");
+    clickLabel(control<TClickLabel>(about, "Label2"));
+    clickLabel(control<TWebLabel>(about, "notice"));
     EXPECT_EQ(desktop.openedDocuments,
               (std::vector<std::string>{"https://halvex.example/enquiry", "https://halvex.example/barcode"}));
     EXPECT_TRUE(about.isVisible());
@@ -765,7 +773,7 @@ TEST_F(FormTest, AboutWindowEndsItsModalRunByCloseButtonOrCloseBox) {
         TAboutForm about(nullptr, desktop);
         QTimer::singleShot(0, &about, [&] {
             if (byButton)
-                about.closeButton->click();
+                control<QPushButton>(about, "closeButton")->click();
             else
                 about.close();
         });

@@ -23,6 +23,7 @@
 #include "AsNobody.h"
 #include "BarCodeForm.h"
 #include "FakeDesktop.h"
+#include "FormControls.h"
 #include "FormTestSupport.h"
 #include "QtTestApplication.h"
 #include "TempDir.h"
@@ -40,6 +41,7 @@ std::string readAll(const fs::path& path) {
     return readFile(path);
 }
 
+using formtest::control;
 using formtest::designLogFont;
 using formtest::recordBytes;
 using formtest::settingsFile;
@@ -290,7 +292,9 @@ TEST_F(HostileTest, OddLanguageFilesAreReadAndKept) {
         SCOPED_TRACE(row.why);
         writeFile(languageFile, row.file);
         FakeDesktop local;
-        session(local, [&](TBarCodeForm& form) { EXPECT_EQ(form.exitButton->text(), row.exitCaption); });
+        session(local, [&](TBarCodeForm& form) {
+            EXPECT_EQ(control<QPushButton>(form, "exitButton")->text(), row.exitCaption);
+        });
         EXPECT_TRUE(local.messages.empty());
         EXPECT_TRUE(local.errors.empty());
         const std::string after = readAll(languageFile);

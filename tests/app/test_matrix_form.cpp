@@ -18,11 +18,14 @@
 #include "BarCodeForm.h"
 #include "BarcodeTypes.h"
 #include "FakeDesktop.h"
+#include "FormControls.h"
 #include "FormTestSupport.h"
 #include "GmPrinter.h"
 #include "MatrixOracle.h"
 #include "PrintPreviewForm.h"
 #include "QtTestApplication.h"
+
+using formtest::control;
 
 namespace fs = std::filesystem;
 
@@ -38,8 +41,8 @@ protected:
     // As a user does it: picks the item from the list (which runs
     // typeChange), types the value and presses Preview.
     static void pickTypeAndPreview(TBarCodeForm& form, int row, const std::string& value) {
-        form.type->setCurrentIndex(row);
-        emit form.type->activated(row);
+        control<QComboBox>(form, "type")->setCurrentIndex(row);
+        emit control<QComboBox>(form, "type")->activated(row);
         form.setValueText(value);
         form.previewButtonClick();
     }
@@ -69,7 +72,8 @@ TEST_F(MatrixFormTest, QrCodeWithAWebAddressPreviewsSavesCopiesAndPrints) {
     const auto zbar = oracle::decodeZbar(toGray(picture, 20, 2));
     ASSERT_TRUE(zbar);
     EXPECT_EQ(zbar->text, WebAddress);
-    EXPECT_EQ(form.scanResult->text().toStdString(), "Scans: a scanner reads " + WebAddress + ".");
+    EXPECT_EQ(control<QLabel>(form, "scanResult")->text().toStdString(),
+              "Scans: a scanner reads " + WebAddress + ".");
     const QRect symbol = printtest::darkBox(picture, QRect(0, 0, picture.width(), side));
     EXPECT_EQ(symbol.height(), side) << "finder patterns in the corners";
     EXPECT_EQ(symbol.width(), side);
@@ -82,14 +86,14 @@ TEST_F(MatrixFormTest, QrCodeWithAWebAddressPreviewsSavesCopiesAndPrints) {
     for (const char* name : {"web.bmp", "web.jpg"}) {
         SCOPED_TRACE(name);
         desktop.saveAnswers = {(dir / name).string()};
-        form.saveButton->click();
+        control<QPushButton>(form, "saveButton")->click();
         const QImage saved(QString::fromStdString((dir / name).string()));
         ASSERT_FALSE(saved.isNull());
         EXPECT_EQ(qrReads(saved), WebAddress);
     }
 
     // Copy composes anew and puts the picture on the clipboard.
-    form.copyButton->click();
+    control<QPushButton>(form, "copyButton")->click();
     ASSERT_EQ(desktop.clipboardImages.size(), 1u);
     EXPECT_EQ(qrReads(desktop.clipboardImages.back()), WebAddress);
 
@@ -103,7 +107,7 @@ TEST_F(MatrixFormTest, QrCodeWithAWebAddressPreviewsSavesCopiesAndPrints) {
         preview.printer->setCurrentIndex(preview.printer->findText(TGmPrinter::PdfPrinterName()));
         preview.printButton->click();
     };
-    form.printButton->click();
+    control<QPushButton>(form, "printButton")->click();
     ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front();
     const QImage page = printtest::pdfPageImage(QString::fromStdString(pdf.string()), 1, 300);
     ASSERT_FALSE(page.isNull());
@@ -132,7 +136,7 @@ TEST_F(MatrixFormTest, QrCodeWithAWebAddressPreviewsSavesCopiesAndPrints) {
     EXPECT_EQ(file.substr(0, 2), std::string("\x09\x00", 2)) << "item index 9";
     EXPECT_EQ(file.substr(8, WebAddress.size()), WebAddress) << "the case kept";
     TBarCodeForm again(desktop);
-    EXPECT_EQ(again.type->currentText(), "QR Code");
+    EXPECT_EQ(control<QComboBox>(again, "type")->currentText(), "QR Code");
     EXPECT_EQ(qrReads(again.Picture()), WebAddress);
 }
 
@@ -144,9 +148,9 @@ TEST_F(MatrixFormTest, TheNewItemsFollowTheFirstNineAndTakeAnyValue) {
         "Code 128B", "EAN128",  "Code 39",         "Code 93",     "Code 25",     "EAN13",
         "EAN8",      "UPC_A",   "Code 128C",       "QR Code",     "Data Matrix", "PDF417",
         "Aztec",     "GS1-128", "GS1 Data Matrix", "GS1 QR Code", "Code128"};
-    ASSERT_EQ(form.type->count(), int(items.size()));
-    for (int i = 0; i < form.type->count(); ++i)
-        EXPECT_EQ(form.type->itemText(i).toStdString(), items[std::size_t(i)]);
+    ASSERT_EQ(control<QComboBox>(form, "type")->count(), int(items.size()));
+    for (int i = 0; i < control<QComboBox>(form, "type")->count(); ++i)
+        EXPECT_EQ(control<QComboBox>(form, "type")->itemText(i).toStdString(), items[std::size_t(i)]);
 
     struct Case {
         int row;
@@ -167,14 +171,15 @@ TEST_F(MatrixFormTest, TheNewItemsFollowTheFirstNineAndTakeAnyValue) {
         pickTypeAndPreview(form, c.row, c.value);
         EXPECT_TRUE(desktop.messages.empty()) << desktop.messages.front();
         EXPECT_TRUE(desktop.errors.empty()) << desktop.errors.front();
-        EXPECT_EQ(form.value->text().toStdString(), c.value);
+        EXPECT_EQ(control<QLineEdit>(form, "value")->text().toStdString(), c.value);
         EXPECT_EQ(form.font(SettingsFont::Value).Size(), c.points);
         EXPECT_EQ(settingsText(form.Settings().ValueText), c.value) << "gathered as typed";
         const auto read = oracle::readMatrix(toGray(form.Picture(), 20, 2), c.format);
         ASSERT_TRUE(read) << "zxing-cpp reads nothing";
         const bool gs1 = c.row >= Gs1_128Row;
         EXPECT_EQ(read->text, gs1 ? "010950110153000310Lot-a1" : c.value);
-        EXPECT_EQ(form.ScanCheck().outcome, ScanOutcome::Scans) << form.scanResult->text().toStdString();
+        EXPECT_EQ(form.ScanCheck().outcome, ScanOutcome::Scans)
+            << control<QLabel>(form, "scanResult")->text().toStdString();
     }
 }
 
@@ -202,7 +207,7 @@ TEST_F(MatrixFormTest, FaultsAreMessageBoxesAndKeepThePicture) {
         pickTypeAndPreview(form, c.row, c.value);
         EXPECT_EQ(local.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(local.errors.empty());
-        EXPECT_EQ(form.value->text().toStdString(), c.value);
+        EXPECT_EQ(control<QLineEdit>(form, "value")->text().toStdString(), c.value);
         EXPECT_EQ(form.Picture(), before);
     }
 }
@@ -252,17 +257,19 @@ TEST_F(MatrixFormTest, TextInAnyLanguageIsCarriedDrawnAndKeptAsTyped) {
             EXPECT_EQ(read->eci, c.eci);
             // (Then, for a narrow symbol, that the lines are cut off.)
             if (c.format != ZXing::BarcodeFormat::DataMatrix) {
-                EXPECT_TRUE(form.scanResult->text().startsWith(
-                    QString::fromStdString("Scans: a scanner reads " + c.value + ".")))
-                    << form.scanResult->text().toStdString();
+                EXPECT_TRUE(
+                    control<QLabel>(form, "scanResult")
+                        ->text()
+                        .startsWith(QString::fromStdString("Scans: a scanner reads " + c.value + ".")))
+                    << control<QLabel>(form, "scanResult")->text().toStdString();
             }
             form.close();
         }
         FakeDesktop again;
         TBarCodeForm restarted(again);
-        EXPECT_EQ(restarted.value->text(), QString::fromStdString(c.value));
-        EXPECT_EQ(restarted.line1->text(), QString::fromStdString(line1));
-        EXPECT_EQ(restarted.line2->text(), QString::fromStdString(line2));
+        EXPECT_EQ(control<QLineEdit>(restarted, "value")->text(), QString::fromStdString(c.value));
+        EXPECT_EQ(control<QLineEdit>(restarted, "line1")->text(), QString::fromStdString(line1));
+        EXPECT_EQ(control<QLineEdit>(restarted, "line2")->text(), QString::fromStdString(line2));
         fs::remove(SettingsFile);
     }
 }
@@ -285,7 +292,7 @@ TEST_F(MatrixFormTest, ACharacterARowOfBarsCannotCarryIsRefused) {
     const auto* value = std::get_if<DisplayText>(&form.Drawing().items.back());
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->text, "Café");
-    EXPECT_EQ(form.scanResult->text().toStdString(),
+    EXPECT_EQ(control<QLabel>(form, "scanResult")->text().toStdString(),
               "Scans as Caf , not as Café: é is not in the code set and is drawn as a space.");
 }
 
@@ -295,6 +302,6 @@ TEST_F(MatrixFormTest, AReplacedCheckDigitIsToldOnTheScanLine) {
     TBarCodeForm form(desktop);
     pickTypeAndPreview(form, 5, "4006381333932");
     EXPECT_EQ(form.Barcode().Text(), "4006381333931");
-    EXPECT_EQ(form.scanResult->text().toStdString(),
+    EXPECT_EQ(control<QLabel>(form, "scanResult")->text().toStdString(),
               "Scans: a scanner reads 4006381333931 (the check digit 2 you typed was replaced by 1).");
 }

@@ -20,6 +20,7 @@
 #include "AsNobody.h"
 #include "BarCodeForm.h"
 #include "FakeDesktop.h"
+#include "FormControls.h"
 #include "FormTestSupport.h"
 #include "GmPrinter.h"
 #include "JpegFacts.h"
@@ -28,6 +29,8 @@
 #include "QtTestApplication.h"
 #include "ScanOracle.h"
 #include "TempDir.h"
+
+using formtest::control;
 
 namespace fs = std::filesystem;
 using namespace jpegfacts;
@@ -84,7 +87,7 @@ protected:
     // Saves the window's picture under `path` through the save dialog.
     void save(TBarCodeForm& form, const fs::path& path) {
         desktop.saveAnswers = {path.string()};
-        form.saveButton->click();
+        control<QPushButton>(form, "saveButton")->click();
     }
 };
 
@@ -245,7 +248,7 @@ TEST_F(OutputTest, SaveAfterAChangedValueWithoutPreviewHoldsThePreviousPicture) 
     save(form, dir / "label.bmp");
 
     EXPECT_TRUE(desktop.messages.empty()) << "no value check without a preview";
-    EXPECT_EQ(form.value->text(), "SECOND-2");
+    EXPECT_EQ(control<QLineEdit>(form, "value")->text(), "SECOND-2");
     EXPECT_EQ(zbarReads(QImage(q(dir / "label.bmp"))), std::optional<std::string>("FIRST-1"));
 }
 
@@ -319,7 +322,7 @@ TEST_F(OutputTest, AFileThatCannotBeCreatedIsReportedAndTheOldOneKept) {
 TEST_F(OutputTest, CopyPreviewsFirstAndPutsTheNewPictureOnTheClipboard) {
     TBarCodeForm form(desktop);
     form.setValueText("87654321");  // not previewed yet
-    form.copyButton->click();
+    control<QPushButton>(form, "copyButton")->click();
 
     ASSERT_EQ(desktop.clipboardImages.size(), 1u);
     EXPECT_EQ(desktop.clipboardImages[0], form.Picture());
@@ -336,7 +339,7 @@ TEST_F(OutputTest, CopyAfterARejectedValueCopiesThePreviousPicture) {
     form.copyButtonClick();
 
     EXPECT_EQ(desktop.messages, std::vector<std::string>{NumericMessage});
-    EXPECT_TRUE(form.value->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(form, "value")->text().isEmpty());
     ASSERT_EQ(desktop.clipboardImages.size(), 1u);
     EXPECT_EQ(desktop.clipboardImages[0], previous);
     // 400638133393 with its GS1 check digit 1.
@@ -425,7 +428,7 @@ TEST_F(OutputTest, PrintedPageCarriesThePicture100MillimetresFromTheCorner) {
         preview.printer->setCurrentIndex(preview.printer->findText(TGmPrinter::PdfPrinterName()));
         preview.printButton->click();
     };
-    form.printButton->click();
+    control<QPushButton>(form, "printButton")->click();
 
     EXPECT_EQ(desktop.modalWindows, std::vector<QString>{"PrintPreviewForm"});
     EXPECT_TRUE(ownedByTheMainWindow);
@@ -480,7 +483,7 @@ TEST_F(OutputTest, PrintOnATemplateReachesThePrinter) {
         layout->setCurrentIndex(layout->findText(QStringLiteral("5163")));
         preview.printButton->click();
     };
-    form.printButton->click();
+    control<QPushButton>(form, "printButton")->click();
     ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front();
     ASSERT_TRUE(desktop.messages.empty()) << desktop.messages.front();
 

@@ -13,12 +13,15 @@
 #include "BarCodeForm.h"
 #include "Composition.h"
 #include "FakeDesktop.h"
+#include "FormControls.h"
 #include "FormTestSupport.h"
 #include "LanguageFile.h"
 #include "QtTestApplication.h"
 #include "RasterView.h"
 #include "Rendering.h"
 #include "TempDir.h"
+
+using formtest::control;
 
 namespace fs = std::filesystem;
 
@@ -27,7 +30,7 @@ namespace {
 class ScanCheckFormTest : public formtest::WindowTest {};
 
 std::string lineOf(const TBarCodeForm& form) {
-    return form.scanResult->text().toStdString();
+    return control<QLabel>(form, "scanResult")->text().toStdString();
 }
 
 // The picture the composition draws for the window's current inputs, made
@@ -37,7 +40,7 @@ QImage composedAlone(TBarCodeForm& form) {
     inputs.symbology = form.Barcode().Typ();
     inputs.value = form.Barcode().Text();
     inputs.heightMM = 20;
-    inputs.display = form.display->isChecked();
+    inputs.display = control<QCheckBox>(form, "display")->isChecked();
     inputs.valueFont = form.font(SettingsFont::Value);
     return imageView(std::make_shared<const RasterImage>(renderImage(composePicture(inputs).drawing)));
 }
@@ -129,7 +132,7 @@ TEST_F(ScanCheckFormTest, TheLineIsNoCaptionButItsWordingIsTranslatable) {
         form.setTypeIndex(5);
         form.setValueText("123");
         form.previewButtonClick();
-        EXPECT_EQ(form.scanResult->text(),
+        EXPECT_EQ(control<QLabel>(form, "scanResult")->text(),
                   QString::fromLatin1("Lesbar als 0000000001236 (mit Nullen aufgef\xFC" "llt; Pr\xFC" "fziffer 6)"));
     }
     LanguageFile again;
@@ -164,8 +167,8 @@ TEST_F(ScanCheckFormTest, ALineWiderThanThePictureIsToldAsCutOff) {
         SCOPED_TRACE(c.why);
         TBarCodeForm form(desktop);
         const int barsWidth = form.Picture().width();
-        form.line1->setText(QString::fromStdString(c.line1));
-        form.line2->setText(QString::fromStdString(c.line2));
+        control<QLineEdit>(form, "line1")->setText(QString::fromStdString(c.line1));
+        control<QLineEdit>(form, "line2")->setText(QString::fromStdString(c.line2));
         form.previewButtonClick();
         EXPECT_EQ(lineOf(form), c.line);
         EXPECT_EQ(form.Picture().width(), barsWidth) << "the picture is not widened for a line";
