@@ -161,6 +161,9 @@ public:
     // Drawing on a raster canvas.
     void DrawBarcode(TCanvas& canvas);
     void DoLines(std::string_view data, TCanvas& canvas);
+    // DoLines for bars `width` pixels wide (GetWidth of an encoding made
+    // already), without encoding Text again.
+    void DoLines(std::string_view data, TCanvas& canvas, int width);
     void DrawText(TCanvas& canvas);
     // DrawText for bars `width` pixels wide, already encoded from Text.
     void DrawText(TCanvas& canvas, long long width);

@@ -117,11 +117,12 @@ void TKelBarcode::DrawBarcode(TCanvas& canvas) {
 }
 
 void TKelBarcode::DoLines(std::string_view data, TCanvas& canvas) {
+    DoLines(data, canvas, GetWidth());
+}
+
+void TKelBarcode::DoLines(std::string_view data, TCanvas& canvas, int width) {
     const double theta = AngleRadians(Angle());
-    // The width of the modules drawn: the same as GetWidth, without
-    // encoding the value again.
-    MakeModules();
-    const TPoint origin = RotatedOrigin({Left(), Top()}, {widthOf(data), Height()}, theta);
+    const TPoint origin = RotatedOrigin({Left(), Top()}, {width, Height()}, theta);
     canvas.Pen.Width = 1;
     long long x = 0;
     for (char code : data) {

@@ -390,7 +390,7 @@ void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inp
     if (barcode) {
         barcode->SetLeft(layout.barsLeft);
         barcode->SetTop(layout.barsTop);
-        barcode->DoLines(picture.encoding.modules, canvas);
+        barcode->DoLines(picture.encoding.modules, canvas, barcode->GetWidth(picture.encoding));
     } else {
         drawModules(*grid, {layout.barsLeft, layout.barsTop}, layout.barsHeight, inputs.angle, canvas);
     }
