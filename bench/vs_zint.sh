@@ -123,8 +123,11 @@ compareBatch() {
     row "batch $label" "${mo} s" "${mt} s" "${ratio}x" "at least ${goal}x faster" "$(met "$ratio" "$goal" min)"
     co=$(printf '%s\n' "${oursCpu[@]}" | median)
     ct=$(printf '%s\n' "${theirsCpu[@]}" | median)
-    row "  its CPU time (user + system)" "${co} s" "${ct} s" \
-        "$(awk -v o="$co" -v t="$ct" 'BEGIN { printf "%.2fx", t / o }')" "(for reference)" ""
+    local cpuRatio
+    cpuRatio=$(awk -v o="$co" -v t="$ct" 'BEGIN { printf "%.2f", t / o }')
+    # Less CPU time than zint's: ahead on one core too, not only on two.
+    row "  its CPU time (user + system)" "${co} s" "${ct} s" "${cpuRatio}x" "less than zint's" \
+        "$(met "$cpuRatio" 1.0001 min)"
     if [ "$floor" = yes ]; then
         local mf over
         mf=$(printf '%s\n' "${floors[@]}" | median)
@@ -137,10 +140,10 @@ compareBatch() {
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 loadBefore=$(load)
 
-compareBatch "Code 128 PNG" png "$work/code128.txt" 60 3 yes -- -t Code128B
-compareBatch "EAN-13 PNG, quiet zone" png "$work/ean13.txt" 13 3 yes -- -t EAN13 --quiet-zone
-compareBatch "Code 128 BMP" bmp "$work/code128.txt" 60 2 no -- -t Code128B
-compareBatch "Code 128 SVG" svg "$work/code128.txt" 60 2 no -- -t Code128B
+compareBatch "Code 128 PNG" png "$work/code128.txt" 60 4 yes -- -t Code128B
+compareBatch "EAN-13 PNG, quiet zone" png "$work/ean13.txt" 13 4 yes -- -t EAN13 --quiet-zone
+compareBatch "Code 128 BMP" bmp "$work/code128.txt" 60 3 no -- -t Code128B
+compareBatch "Code 128 SVG" svg "$work/code128.txt" 60 3 no -- -t Code128B
 
 # The single call: one Code 128 picture to PNG, as a script's loop makes it.
 spawned=$("$build/bench/vs_zint_spawn" $((runs * 10)) \
@@ -158,6 +161,31 @@ row "one render, Code 128 PNG" "$(awk -v s="$oursWall" 'BEGIN { printf "%.1f ms"
 row "  its CPU time (user + system)" "$(awk -v s="$oursCpu" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
     "$(awk -v s="$theirsCpu" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
     "$(awk -v o="$oursCpu" -v t="$theirsCpu" 'BEGIN { printf "%.2fx", o / t }')" "(for reference)" ""
+
+# A sheet run to PDF: 1,000 and 10,000 labels of different values, its
+# time and peak memory (no peer figure yet); memory is to stay flat in the
+# number of labels, so the two runs' peaks are compared.
+sheetRun() {
+    local labels="$1" stats
+    head -n "$labels" "$work/code128.txt" > "$work/sheet-values.txt"
+    stats=$({ /usr/bin/time -f '%e %M' "$halvex" sheet -t Code128B -i "$work/sheet-values.txt" --template L7160 \
+        --printer-dpi 300 -o "$work/sheet-$labels.pdf" >/dev/null 2>"$work/err.txt"; } 2>&1 | tail -n 1) ||
+        { cat "$work/err.txt" >&2; exit 1; }
+    echo "$stats"
+}
+read -r sheetSmallTime sheetSmallKb <<<"$(sheetRun 1000)"
+read -r sheetTime sheetKb <<<"$(sheetRun 10000)"
+pdftoppm -f 1 -l 1 -r 300 -png "$work/sheet-10000.pdf" "$work/sheet-page" >/dev/null 2>&1 || fail "sheet PDF does not render"
+sheetRead=$(zbarimg --quiet --raw "$work"/sheet-page*.png 2>/dev/null | sort -n | head -n 1 || true)
+[ "$sheetRead" = "$(head -n 1 "$work/code128.txt")" ] || fail "the sheet's first label scans as '$sheetRead'"
+row "sheet of 10,000 labels to PDF (L7160)" "${sheetTime} s" "-" "-" "(time, no peer figure)" ""
+row "  its peak memory; 1,000 labels" "$((sheetKb / 1024)) MB" "$((sheetSmallKb / 1024)) MB" \
+    "$(awk -v a="$sheetKb" -v b="$sheetSmallKb" 'BEGIN { printf "%.2fx", a / b }')" "flat in the labels (<1.5x)" \
+    "$(met "$(awk -v a="$sheetKb" -v b="$sheetSmallKb" 'BEGIN { printf "%.2f", a / b }')" 1.5 max)"
+
+# The command-line tool needs no Qt: none of its libraries is one.
+qtLibraries=$(ldd "$halvex" | grep -ci 'libQt' || true)
+row "ldd halvex-barcode: Qt libraries" "$qtLibraries" "-" "-" "none" "$( ((qtLibraries == 0)) && echo yes || echo NO)"
 
 # The window: from its start until it is on a virtual display, against the
 # least a Qt program with a window does (bench/window_start.sh).
