@@ -1,4 +1,17 @@
 #pragma once
+// What happens to a picture, from inputs to file:
+//   PictureInputs (Composition.h): the symbology, value, height, fonts, lines
+//   -> composeExact (ExactSymbol.h): refuses a value the symbol would not
+//      carry exactly, then composePicture encodes it once (the engine's
+//      encoder functions, or libzint) and lays it out
+//   -> ComposedPicture: the layout, the encoding and the drawing as a
+//      display list (DisplayList.h)
+//   -> this file: the display list painted on our raster (Rendering.h,
+//      text through TextPath.h) or written as vectors (SvgWriter.h,
+//      PdfWriter.h through cairo), and the file's bytes (PngWriter.h,
+//      BmpWriter.h, JpegWriter.h), replaced whole (files/AtomicFile.h)
+//   -> the scan check (ScanCheck.h) reads what was written back.
+//
 // The end of the picture path: a composed picture written in a file's
 // format.  Every front end comes here (the window's Save and Copy, render,
 // batch, sheet and printing), so the choices made about a file are made in
