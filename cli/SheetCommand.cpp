@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -151,28 +152,28 @@ std::vector<LabelText> labelsOf(const SheetOptions& o) {
 }
 
 // Reads each label's picture back with a decoder, as render --verify does
-// with its file; a label of the same value and lines as one before it is
-// the same picture and is not read again.  Tells the first that does not
-// scan as its value on standard error.
-bool labelsScan(const LabelRun& run) {
-    TextPath fonts;
-    std::set<std::tuple<std::string, std::optional<std::string>, std::optional<std::string>>> read;
-    for (std::size_t i = 0; i < run.labels.size(); ++i) {
-        const PlacedLabel& label = run.labels[i];
-        if (!read.emplace(label.value, label.line1, label.line2).second)
-            continue;
-        const PictureInputs inputs = labelInputs(run, label);
-        const ComposedPicture composed = composeExact(inputs, fonts);
+// with its file: the very pictures the file gets, as they are composed for
+// it; a label of the same value and lines as one read before is the same
+// picture and is not read again.  Keeps the first that does not scan as
+// its value, to be told on standard error.
+class LabelReader {
+public:
+    void operator()(std::size_t index, const PictureInputs& inputs, const ComposedPicture& composed) {
+        if (m_failure || !m_read.emplace(inputs.value, inputs.line1, inputs.line2).second)
+            return;
         const ScanResult scan =
-            checkScan(renderImage(composed.drawing, &fonts), scanSubjectOf(inputs, composed));
-        if (scan.outcome != ScanOutcome::Scans) {
-            std::cerr << "halvex-barcode sheet: label " << i + 1 << " (" << label.value
-                      << "): " << describeScan(scan) << '\n';
-            return false;
-        }
+            checkScan(renderImage(composed.drawing, &m_text), scanSubjectOf(inputs, composed));
+        if (scan.outcome != ScanOutcome::Scans)
+            m_failure =
+                "label " + std::to_string(index + 1) + " (" + inputs.value + "): " + describeScan(scan);
     }
-    return true;
-}
+    const std::optional<std::string>& failure() const { return m_failure; }
+
+private:
+    TextPath m_text;
+    std::set<std::tuple<std::string, std::string, std::string>> m_read;
+    std::optional<std::string> m_failure;
+};
 
 int runSheet(const SheetOptions& o) {
     if (o.listTemplates) {
@@ -201,13 +202,19 @@ int runSheet(const SheetOptions& o) {
     if (!picture.module.warning.empty())
         std::cerr << "halvex-barcode sheet: warning: " << picture.module.warning << '\n';
     const LabelRun run = planLabelRun(picture, labelsOf(o), labelTemplate, o.start, calibration);
-    if (const WriteNotice notice = replaceFile(o.output, encodeSheetPdf(run)); !notice.text.empty())
+    LabelReader reader;
+    ComposedLabel check;
+    if (o.verify)
+        check = std::ref(reader);
+    if (const WriteNotice notice = replaceFile(o.output, encodeSheetPdf(run, check)); !notice.text.empty())
         std::cerr << "halvex-barcode sheet: note: " << notice.text << '\n';
     std::cout << run.labels.size() << (run.labels.size() == 1 ? " label" : " labels") << " on "
               << run.pageCount << (run.pageCount == 1 ? " page" : " pages") << " of " << labelTemplate.name
               << ", narrow module " << formatFigure(picture.module.width, 4) << " mm: " << o.output << '\n';
-    if (o.verify && !labelsScan(run))
+    if (reader.failure()) {
+        std::cerr << "halvex-barcode sheet: " << *reader.failure() << '\n';
         return kDoesNotScan;
+    }
     return kDone;
 }
 

@@ -17,14 +17,19 @@ namespace {
 // different values holds no more than a run of one.
 class RecentPictures {
 public:
-    const DisplayList& of(const LabelRun& run, const PlacedLabel& label) {
+    const DisplayList& of(const LabelRun& run, std::size_t index, const ComposedLabel& seen) {
+        const PlacedLabel& label = run.labels[index];
         const Key key{label.value, label.line1, label.line2};
         for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it)
             if (it->first == key) {
                 m_pictures.splice(m_pictures.begin(), m_pictures, it);
                 return m_pictures.front().second;
             }
-        DisplayList drawing = composePicture(labelInputs(run, label)).drawing;
+        const PictureInputs inputs = labelInputs(run, label);
+        ComposedPicture composed = composePicture(inputs);
+        if (seen)
+            seen(index, inputs, composed);
+        DisplayList drawing = std::move(composed.drawing);
         if (m_pictures.size() == kKept)
             m_pictures.pop_back();
         m_pictures.emplace_front(key, std::move(drawing));
@@ -39,7 +44,7 @@ private:
 
 }  // namespace
 
-void writeSheetPdf(const LabelRun& run, const PdfSink& sink) {
+void writeSheetPdf(const LabelRun& run, const PdfSink& sink, const ComposedLabel& seen) {
     TextPath text;
     CairoPainter painter(text);
     // A roll label wider than high is simply a page wider than high.
@@ -49,10 +54,11 @@ void writeSheetPdf(const LabelRun& run, const PdfSink& sink) {
     const double pointsPerPixel = 72.0 / run.picture.dpi;
     RecentPictures pictures;
     int page = 0;
-    for (const PlacedLabel& label : run.labels) {
+    for (std::size_t index = 0; index < run.labels.size(); ++index) {
+        const PlacedLabel& label = run.labels[index];
         for (; page < label.page; ++page)
             pdf.nextPage();
-        const DisplayList& drawing = pictures.of(run, label);
+        const DisplayList& drawing = pictures.of(run, index, seen);
         cairo_t* cairo = pdf.context();
         cairo_save(cairo);
         cairo_translate(cairo, label.x * kPointsPerMillimetre, label.y * kPointsPerMillimetre);
@@ -62,8 +68,9 @@ void writeSheetPdf(const LabelRun& run, const PdfSink& sink) {
     pdf.finish();
 }
 
-std::string encodeSheetPdf(const LabelRun& run) {
+std::string encodeSheetPdf(const LabelRun& run, const ComposedLabel& seen) {
     std::string bytes;
-    writeSheetPdf(run, [&bytes](std::string_view more) { bytes += more; });
+    writeSheetPdf(
+        run, [&bytes](std::string_view more) { bytes += more; }, seen);
     return bytes;
 }
