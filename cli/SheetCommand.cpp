@@ -194,10 +194,7 @@ int runSheet(const SheetOptions& o) {
     }
     const Calibration calibration =
         o.printer.empty() ? Calibration{} : readCalibrationFile(kCalibrationFileName).of(o.printer);
-    // A printer's calibration may name its resolution; --printer-dpi wins.
-    const std::optional<int> printerDpi = o.printerDpi           ? o.printerDpi
-                                          : calibration.dpi != 0 ? std::optional<int>(calibration.dpi)
-                                                                 : std::nullopt;
+    const std::optional<int> printerDpi = printerResolution(o.printerDpi, calibration);
     const LabelPicture picture = labelPictureFor(design.inputs, {o.xDimension, printerDpi});
     if (!picture.module.warning.empty())
         std::cerr << "halvex-barcode sheet: warning: " << picture.module.warning << '\n';

@@ -34,6 +34,17 @@ std::optional<std::string> printerNameProblem(std::string_view name) {
 
 }  // namespace
 
+std::optional<int> printerResolution(std::optional<int> asked, const Calibration& calibration,
+                                     std::optional<int> reported) {
+    if (asked)
+        return asked;
+    if (calibration.dpi != 0)
+        return calibration.dpi;
+    if (reported && *reported > 0)
+        return reported;
+    return std::nullopt;
+}
+
 std::optional<std::string> findCalibrationProblem(const Calibration& c) {
     if (!(std::fabs(c.offsetX) <= kMaxCalibrationOffset) || !(std::fabs(c.offsetY) <= kMaxCalibrationOffset))
         return "the offset must be from -" + formatFigure(kMaxCalibrationOffset, 0) + " to " +

@@ -43,6 +43,13 @@ struct Calibration {
     bool operator==(const Calibration&) const = default;
 };
 
+// The printer resolution a run of labels is composed for, the same chain
+// for the command line and the print preview: the resolution asked for
+// (--printer-dpi), else the one the printer's calibration names, else the
+// one its driver reports (0 or less: none); nullopt when none is known.
+std::optional<int> printerResolution(std::optional<int> asked, const Calibration& calibration,
+                                     std::optional<int> reported = std::nullopt);
+
 // What is wrong with a calibration, if anything: an offset beyond
 // kMaxCalibrationOffset, a scale outside kMinCalibrationScale to
 // kMaxCalibrationScale, or a resolution (other than 0) that is not one of a

@@ -154,10 +154,11 @@ void TLabelLayoutBar::fillLabels(const LabelTemplate& labelTemplate) {
     const Calibration calibration = readCalibrationFile(kCalibrationFileName).of(toBytes(printer));
     // The printer's own dots when its calibration names them, else the dots
     // the page is painted in.
-    const int dpi = calibration.dpi != 0 ? calibration.dpi : m_preview.GetGmPrinter()->Resolution(printer);
-    if (dpi <= 0)
+    const std::optional<int> dpi =
+        printerResolution(std::nullopt, calibration, m_preview.GetGmPrinter()->Resolution(printer));
+    if (!dpi)
         throw SheetError(text::noPrinter + toBytes(printer));
-    const LabelPicture picture = labelPictureFor(*m_picture, {m_contents.xDimension, dpi});
+    const LabelPicture picture = labelPictureFor(*m_picture, {m_contents.xDimension, *dpi});
     const LabelRun run = planLabelRun(picture, labelValues(), labelTemplate, m_contents.skip, calibration);
 
     TGmDocument pages = m_singlePicture ? *m_singlePicture : m_preview.Document();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Calibration.h"
@@ -172,4 +173,28 @@ TEST(Calibration, FileFailures) {
     EXPECT_TRUE(message.starts_with("the printer calibration was not saved: ")) << message;
     EXPECT_NE(message.find(nowhere.parent_path().string()), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST(PrinterResolution, AskedThenCalibrationThenDriver) {
+    struct Case {
+        std::optional<int> asked;
+        int calibrated;
+        std::optional<int> reported;
+        std::optional<int> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {300, 203, 600, 300, "what the command line asks for wins over everything"},
+        {std::nullopt, 203, 600, 203, "a calibration that names the printer's dots wins over its driver"},
+        {std::nullopt, 0, 600, 600, "without either, the dots the driver paints the page in"},
+        {std::nullopt, 0, 0, std::nullopt, "a driver that reports no resolution gives none"},
+        {std::nullopt, 0, -1, std::nullopt, "nor one that reports a negative one"},
+        {std::nullopt, 0, std::nullopt, std::nullopt, "the command line without a printer: none known"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Calibration calibration;
+        calibration.dpi = c.calibrated;
+        EXPECT_EQ(printerResolution(c.asked, calibration, c.reported), c.expected);
+    }
 }
