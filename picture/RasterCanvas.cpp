@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <optional>
+#include <utility>
 
 RasterCanvas::RasterCanvas(RasterImage& image, TextPath* text, TPoint origin)
     : m_image(image), m_text(text ? text : &m_ownText), m_origin(origin) {}
@@ -92,51 +93,172 @@ void RasterCanvas::drawLine(TPoint from, TPoint to, int width, std::uint32_t pix
     }
 }
 
+namespace {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+using Quad = std::array<Point, 4>;
+
+// The pixels of one row whose centres a convex quadrilateral holds: the
+// first and one past the last column, or an empty span.
+std::pair<long long, long long> spanOf(const Quad& quad, double centreY) {
+    double low = 0, high = 0;
+    int crossings = 0;
+    for (std::size_t i = 0; i < quad.size(); ++i) {
+        const Point& a = quad[i];
+        const Point& b = quad[(i + 1) % quad.size()];
+        if ((a.y <= centreY) == (b.y <= centreY))
+            continue;
+        const double x = a.x + (centreY - a.y) * (b.x - a.x) / (b.y - a.y);
+        if (crossings++ == 0)
+            low = high = x;
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    if (crossings < 2)
+        return {0, 0};
+    // Column c's centre is c + 0.5; it is in when low <= c + 0.5 < high.
+    return {static_cast<long long>(std::ceil(low - 0.5)), static_cast<long long>(std::ceil(high - 0.5))};
+}
+
+// The quadrilateral with each edge moved `distance` outward (inward when
+// negative), corners mitred; nullopt when an edge has no length or two
+// meet in a line, which the caller draws otherwise.
+std::optional<Quad> offsetQuad(const Quad& quad, double distance) {
+    Point centre;
+    for (const Point& p : quad) {
+        centre.x += p.x / 4;
+        centre.y += p.y / 4;
+    }
+    std::array<Point, 4> normals;
+    std::array<double, 4> offsets;
+    for (std::size_t i = 0; i < quad.size(); ++i) {
+        const Point& a = quad[i];
+        const Point& b = quad[(i + 1) % quad.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double length = std::hypot(dx, dy);
+        if (length < 1e-9)
+            return std::nullopt;
+        Point n{dy / length, -dx / length};
+        if (n.x * (centre.x - a.x) + n.y * (centre.y - a.y) > 0)
+            n = {-n.x, -n.y};  // pointing away from the inside
+        normals[i] = n;
+        offsets[i] = n.x * a.x + n.y * a.y + distance;
+    }
+    Quad out;
+    for (std::size_t i = 0; i < quad.size(); ++i) {
+        const std::size_t before = (i + quad.size() - 1) % quad.size();
+        const Point& n1 = normals[before];
+        const Point& n2 = normals[i];
+        const double det = n1.x * n2.y - n1.y * n2.x;
+        if (std::fabs(det) < 1e-9)
+            return std::nullopt;
+        out[i] = {(offsets[before] * n2.y - n1.y * offsets[i]) / det,
+                  (n1.x * offsets[i] - offsets[before] * n2.x) / det};
+    }
+    return out;
+}
+
+}  // namespace
+
 void RasterCanvas::Polygon(const std::array<TPoint, 4>& points) {
-    const bool upright = points[0].X == points[1].X && points[2].X == points[3].X &&
-                         points[0].Y == points[3].Y && points[1].Y == points[2].Y;
+    // Every edge upright or level, in whichever order the corners come
+    // (bars turned by a quarter come the other way round).
+    bool upright = true;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const TPoint& a = points[i];
+        const TPoint& b = points[(i + 1) % points.size()];
+        upright = upright && (a.X == b.X || a.Y == b.Y);
+    }
     if (upright && Pen.Width == 1 && Brush.Style() == TBrushStyle::bsSolid && Pen.Color == Brush.Color()) {
-        fillRectangle(std::min(points[0].X, points[2].X), std::min(points[0].Y, points[1].Y),
-                      std::max(points[0].X, points[2].X), std::max(points[0].Y, points[1].Y), Pen.Color);
+        int left = points[0].X, right = left, top = points[0].Y, bottom = top;
+        for (const TPoint& p : points) {
+            left = std::min(left, p.X);
+            right = std::max(right, p.X);
+            top = std::min(top, p.Y);
+            bottom = std::max(bottom, p.Y);
+        }
+        fillRectangle(left, top, right, bottom, Pen.Color);
         return;
     }
     finishBars();
-    if (Brush.Style() == TBrushStyle::bsSolid) {
-        // The pixels whose centres lie inside, row by row (even-odd).
-        const std::uint32_t pixel = opaquePixel(Brush.Color());
-        long long top = points[0].Y, bottom = points[0].Y;
-        for (const TPoint& p : points) {
-            top = std::min<long long>(top, p.Y);
-            bottom = std::max<long long>(bottom, p.Y);
-        }
-        top = std::max<long long>(top + m_origin.Y, 0) - m_origin.Y;
-        bottom = std::min<long long>(bottom + m_origin.Y, m_image.height - 1LL) - m_origin.Y;
-        std::vector<double> crossings;
-        for (long long y = top; y <= bottom; ++y) {
-            const double centre = static_cast<double>(y) + 0.5;
-            crossings.clear();
-            for (std::size_t i = 0; i < points.size(); ++i) {
-                const TPoint& a = points[i];
-                const TPoint& b = points[(i + 1) % points.size()];
-                if ((a.Y <= centre) == (b.Y <= centre))
-                    continue;
-                crossings.push_back(a.X + (centre - a.Y) * (static_cast<double>(b.X) - a.X) /
-                                              (static_cast<double>(b.Y) - a.Y));
-            }
-            std::sort(crossings.begin(), crossings.end());
-            for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-                const auto x0 = static_cast<long long>(std::ceil(crossings[i] - 0.5));
-                const auto x1 = static_cast<long long>(std::ceil(crossings[i + 1] - 0.5)) - 1;
-                if (x0 <= x1)
-                    fillSpan(y + m_origin.Y, x0 + m_origin.X, x1 + m_origin.X, pixel);
-            }
-        }
+    // A corner (X, Y) is the centre of pixel (X, Y): the pen, half its width
+    // each side of the edges, covers the quadrilateral grown by that much,
+    // the brush what lies inside the pen.  So side-by-side bars tile the
+    // picture: no row of pixels between them is left out, none is painted
+    // twice.
+    Quad quad;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        quad[i] = {points[i].X + 0.5 + m_origin.X, points[i].Y + 0.5 + m_origin.Y};
+    const bool brush = Brush.Style() == TBrushStyle::bsSolid;
+    const double halfPen = Pen.Width > 0 ? Pen.Width / 2.0 : 0.0;
+    const std::optional<Quad> outer = offsetQuad(quad, halfPen);
+    const std::optional<Quad> inner = Pen.Width > 0 ? offsetQuad(quad, -halfPen) : outer;
+    if (!outer) {
+        // No area (a bar of no width): its outline is all there is.
+        if (Pen.Width > 0)
+            for (std::size_t i = 0; i < points.size(); ++i)
+                drawLine(points[i], points[(i + 1) % points.size()], Pen.Width, opaquePixel(Pen.Color));
+        return;
     }
+    double top = (*outer)[0].y, bottom = top;
+    for (const Point& p : *outer) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const long long firstRow = std::max<long long>(static_cast<long long>(std::floor(top)), 0);
+    const long long lastRow =
+        std::min<long long>(static_cast<long long>(std::ceil(bottom)), m_image.height - 1LL);
+    const std::uint32_t penPixel = opaquePixel(Pen.Color);
+    const std::uint32_t brushPixel = opaquePixel(Brush.Color());
     if (Pen.Width > 0) {
-        const std::uint32_t pixel = opaquePixel(Pen.Color);
-        for (std::size_t i = 0; i < points.size(); ++i)
-            drawLine(points[i], points[(i + 1) % points.size()], Pen.Width, pixel);
+        // The pen also takes the pixels the outline reaches with the corners
+        // taken as pixel corners rather than centres, half a pixel up and to
+        // the left, as Qt's raster does: turned bars then meet where their
+        // rounded corners would leave a pixel between them.
+        Quad shifted = quad;
+        for (Point& p : shifted) {
+            p.x -= 0.5;
+            p.y -= 0.5;
+        }
+        if (const std::optional<Quad> reach = offsetQuad(shifted, halfPen))
+            for (long long y = firstRow; y <= lastRow; ++y) {
+                const auto [a, b] = spanOf(*reach, static_cast<double>(y) + 0.5);
+                if (a < b)
+                    fillSpan(y, a, b - 1, penPixel);
+            }
     }
+    for (long long y = firstRow; y <= lastRow; ++y) {
+        const double centre = static_cast<double>(y) + 0.5;
+        const auto [a, b] = spanOf(*outer, centre);
+        if (a >= b)
+            continue;
+        const auto [c, d] = inner ? spanOf(*inner, centre) : std::pair<long long, long long>{0, 0};
+        const bool hollow = c >= d;
+        if (Pen.Width > 0) {
+            if (brush && !hollow) {
+                fillSpan(y, a, c - 1, penPixel);
+                fillSpan(y, d, b - 1, penPixel);
+            } else if (hollow) {
+                fillSpan(y, a, b - 1, penPixel);
+            } else {
+                fillSpan(y, a, std::min(b, c) - 1, penPixel);
+                fillSpan(y, std::max(a, d), b - 1, penPixel);
+            }
+        }
+        if (brush && !hollow)
+            fillSpan(y, c, d - 1, brushPixel);
+        else if (brush && Pen.Width == 0)
+            fillSpan(y, a, b - 1, brushPixel);
+    }
+    // The corners were rounded one by one when the bars were turned, so two
+    // side-by-side bars may not quite meet: the pixels on the outline
+    // itself, a pixel a step, are the pen's too.
+    if (Pen.Width > 0)
+        for (std::size_t i = 0; i < points.size(); ++i)
+            drawLine(points[i], points[(i + 1) % points.size()], Pen.Width, penPixel);
 }
 
 void RasterCanvas::TextOut(int x, int y, std::string_view text) {
