@@ -179,5 +179,12 @@ std::array<std::uint8_t, SettingsFileSize> SettingsStore::fileBytes(const Settin
 
 bool SettingsStore::SaveSettings(const SettingsControls& controls, std::string* why) const {
     std::array<std::uint8_t, SettingsFileSize> bytes = fileBytes(controls);
-    return writeFileAtomically(m_file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, why);
+    try {
+        replaceFile(m_file.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    } catch (const FileWriteError& error) {
+        if (why)
+            *why = error.reason();
+        return false;
+    }
+    return true;
 }

@@ -57,7 +57,7 @@ FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t ma
 FileWriteError::FileWriteError(const std::string& path, std::string reason)
     : std::runtime_error("Cannot create file " + path), m_path(path), m_reason(std::move(reason)) {}
 
-// ---- the one writer behind writeFileAtomically and replaceFile ------------
+// ---- the one writer behind replaceFile ------------------------------------
 
 namespace {
 
@@ -445,22 +445,6 @@ void setWriteProgressHook(WriteProgressHook hook) {
 
 void setAnonymousFilesEnabled(bool enabled) {
     anonymousFilesEnabled.store(enabled);
-}
-
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* errorText,
-                         WriteNotice* notice) {
-    if (notice)
-        *notice = {};
-    try {
-        WriteNotice said = writeWhole(path.string(), bytes, Durability::Flushed);
-        if (notice)
-            *notice = std::move(said);
-    } catch (const FileWriteError& error) {
-        if (errorText)
-            *errorText = error.reason();
-        return false;
-    }
-    return true;
 }
 
 WriteNotice replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
