@@ -10,6 +10,8 @@
 #include "StrToInt.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 // Field offsets within the record.
@@ -188,3 +190,5 @@ bool SettingsStore::SaveSettings(const SettingsControls& controls, std::string* 
     }
     return true;
 }
+
+}  // namespace halvex

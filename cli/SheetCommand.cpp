@@ -35,6 +35,8 @@
 #include "SheetPdf.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 namespace {
 
 constexpr int kDone = 0;
@@ -334,3 +336,5 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
     addLabelPictureOptions(sheet, options->picture);
     sheet->callback([options, &exitCode] { exitCode = runSheetReporting(*options); });
 }
+
+}  // namespace halvex

@@ -17,6 +17,8 @@
 #include "AtomicFileTestHook.h"
 #include "FileDestination.h"
 
+namespace halvex {
+
 FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t maxBytes) {
     FileReadResult result;
     // O_NONBLOCK so that a pipe in the file's place cannot hang the caller.
@@ -450,3 +452,5 @@ void setAnonymousFilesEnabled(bool enabled) {
 WriteNotice replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
     return writeWhole(path, bytes, durability);
 }
+
+}  // namespace halvex

@@ -25,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 struct FileReadResult {
     enum class Status { Ok, Missing, Unreadable };
     Status status = Status::Missing;
@@ -99,3 +101,5 @@ private:
 
 // replaceFile for a run of files, unflushed (as Durability::Unflushed).
 WriteNotice replaceFile(const std::string& path, std::string_view bytes, FolderCache& folders);
+
+}  // namespace halvex

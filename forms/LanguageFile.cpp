@@ -7,6 +7,8 @@
 
 #include "AtomicFile.h"
 
+namespace halvex {
+
 struct LanguageFile::Ini {
     Ini() { reset(); }
     void reset() {
@@ -165,3 +167,5 @@ bool LanguageFile::save(const std::filesystem::path& path) const {
     }
     return true;
 }
+
+}  // namespace halvex

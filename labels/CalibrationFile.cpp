@@ -4,6 +4,8 @@
 #include "SectionFile.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 PrinterCalibrations readCalibrationFile(const std::filesystem::path& path) {
     const auto bytes = readSmallFileIfAny(path, kMaxCalibrationFile);
     if (!bytes)
@@ -18,3 +20,5 @@ void writeCalibrationFile(const std::filesystem::path& path, const PrinterCalibr
         throw SheetError("the printer calibration was not saved: " + path.string() + ": " + error.reason());
     }
 }
+
+}  // namespace halvex

@@ -15,6 +15,8 @@
 #include "RasterImage.h"
 #include "ScanCheck.h"
 
+namespace halvex {
+
 class TextPath;
 
 enum class OutputFormat { Png, Bmp, Jpeg, Svg, Pdf };
@@ -56,3 +58,5 @@ std::string encodeRaster(const RasterImage& picture, OutputFormat format, const 
 // drawing painted as an image.
 ScanResult verifyWritten(const PictureInputs& inputs, const ComposedPicture& composed, OutputFormat format,
                          std::string_view bytes, TextPath& text);
+
+}  // namespace halvex

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace halvex {
+
 RasterCanvas::RasterCanvas(RasterImage& image, TextPath* text, TPoint origin)
     : m_image(image), m_text(text ? text : &m_ownText), m_origin(origin) {}
 
@@ -163,3 +165,5 @@ void RasterCanvas::drawText(int x, int y, std::string_view text, int width) {
 int RasterCanvas::TextWidth(std::string_view text) {
     return m_text->advance(Font, text);
 }
+
+}  // namespace halvex

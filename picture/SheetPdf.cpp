@@ -9,6 +9,8 @@
 #include "CairoPainting.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 namespace {
 
 // The pictures of the last few labels: the labels of a run often repeat a
@@ -67,3 +69,5 @@ std::string encodeSheetPdf(const LabelRun& run) {
     writeSheetPdf(run, [&bytes](std::string_view more) { bytes += more; });
     return bytes;
 }
+
+}  // namespace halvex

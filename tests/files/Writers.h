@@ -17,6 +17,8 @@
 #include "AtomicFile.h"
 #include "AtomicFileTestHook.h"
 
+namespace halvex {
+
 namespace writers {
 // What the last write through one of these said beyond a whole replacement.
 inline WriteNotice lastNotice;
@@ -103,3 +105,5 @@ inline std::vector<std::string> folderEntries(const std::filesystem::path& folde
     std::sort(names.begin(), names.end());
     return names;
 }
+
+}  // namespace halvex
