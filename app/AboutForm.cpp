@@ -7,6 +7,8 @@
 #include "RasterView.h"
 #include "Rendering.h"
 
+namespace halvex {
+
 namespace {
 
 // The About window's own texts.
@@ -112,3 +114,5 @@ void TAboutForm::noticeClick() {
 void TAboutForm::closeButtonClick() {
     close();
 }
+
+}  // namespace halvex

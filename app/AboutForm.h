@@ -7,6 +7,8 @@
 #include "TLForm.h"
 #include "Widgets.h"
 
+namespace halvex {
+
 class Desktop;
 
 // The maker's pages that the two links open.
@@ -38,3 +40,5 @@ private:
 
     Desktop& m_desktop;
 };
+
+}  // namespace halvex

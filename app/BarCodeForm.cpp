@@ -17,6 +17,8 @@
 #include "QtText.h"
 #include "Rendering.h"
 
+namespace halvex {
+
 namespace {
 
 // The main window's own texts.
@@ -400,3 +402,5 @@ void TBarCodeForm::setFont(SettingsFont which, const TFont& font) {
 void TBarCodeForm::setShowTextFont(const TFont& font) {
     barcode.SetShowTextFont(font);
 }
+
+}  // namespace halvex

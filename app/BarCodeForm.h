@@ -27,6 +27,8 @@
 #include "TLForm.h"
 #include "Widgets.h"
 
+namespace halvex {
+
 class TBarCodeForm : public TLForm, public SettingsControls {
     Q_OBJECT
 
@@ -182,3 +184,5 @@ private:
     std::vector<std::pair<QPushButton*, ButtonIcon>> m_pendingIcons;
     bool m_iconsRequested = false;
 };
+
+}  // namespace halvex

@@ -9,6 +9,8 @@
 
 #include "BarcodeTypes.h"
 
+namespace halvex {
+
 namespace {
 
 constexpr const char* FormCaption = "Halvex Rarovuv Uvizo";
@@ -187,3 +189,5 @@ void TBarCodeForm::wireControls() {
     connect(aboutButton, &QPushButton::clicked, this, [this] { aboutButtonClick(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { exitButtonClick(); });
 }
+
+}  // namespace halvex

@@ -1,5 +1,7 @@
 #include "BarcodeTypes.h"
 
+namespace halvex {
+
 CompletedValue completeValue(const BarcodeTypeRow& row, std::string_view value, const TKelBarcode& barcode) {
     CompletedValue out{std::string(value), {}};
     if (row.CompletedTo <= 0)
@@ -27,3 +29,5 @@ CompletedValue completeValue(const BarcodeTypeRow& row, std::string_view value, 
     out.value = checked;
     return out;
 }
+
+}  // namespace halvex

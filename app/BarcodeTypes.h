@@ -14,6 +14,8 @@
 #include "Encoding.h"
 #include "Symbology.h"
 
+namespace halvex {
+
 struct BarcodeTypeRow {
     const char* ItemText;  // the item as the list shows it
     Symbology Type;
@@ -75,3 +77,5 @@ struct CompletedValue {
 // as it is.  The value must have passed the digit check; a non-digit throws
 // EBarcodeError from the check digit.
 CompletedValue completeValue(const BarcodeTypeRow& row, std::string_view value, const TKelBarcode& barcode);
+
+}  // namespace halvex

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+namespace halvex {
+
 // HALVEX_DOC_FROM_BIN: the documentation folder relative to the folder of
 // installed programs, from the build's install layout.
 #ifndef HALVEX_DOC_FROM_BIN
@@ -29,3 +31,5 @@ std::optional<std::filesystem::path> findHelpPage(const std::filesystem::path& p
         return installed;
     return std::nullopt;
 }
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace halvex {
+
 inline constexpr const char* HelpPageName = "HalvexRarovuvUvizo.htm";
 
 // <programFolder>/../share/doc/<project>/, as installed beside the program.
@@ -15,3 +17,5 @@ std::filesystem::path installedHelpFolder(const std::filesystem::path& programFo
 // The bare name when the page is in the current folder, else the installed
 // copy's path when it exists, else nullopt.
 std::optional<std::filesystem::path> findHelpPage(const std::filesystem::path& programFolder);
+
+}  // namespace halvex

@@ -19,6 +19,8 @@
 #include "PictureOutput.h"
 #include "PrintPreviewForm.h"
 
+namespace halvex {
+
 namespace {
 
 // The output commands' own texts.
@@ -169,3 +171,5 @@ void TBarCodeForm::saveButtonClick() {
         m_desktop.showError(error.what());
     }
 }
+
+}  // namespace halvex

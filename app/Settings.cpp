@@ -10,6 +10,8 @@
 #include "StrToInt.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 // Field offsets within the record.
@@ -179,5 +181,14 @@ std::array<std::uint8_t, SettingsFileSize> SettingsStore::fileBytes(const Settin
 
 bool SettingsStore::SaveSettings(const SettingsControls& controls, std::string* why) const {
     std::array<std::uint8_t, SettingsFileSize> bytes = fileBytes(controls);
-    return writeFileAtomically(m_file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, why);
+    try {
+        replaceFile(m_file.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    } catch (const FileWriteError& error) {
+        if (why)
+            *why = error.reason();
+        return false;
+    }
+    return true;
 }
+
+}  // namespace halvex

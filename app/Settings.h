@@ -13,6 +13,8 @@
 #include "Font.h"
 #include "LogFont.h"
 
+namespace halvex {
+
 class Desktop;
 
 inline constexpr const char* SettingsFileName = "HalvexBarcode.cfg";
@@ -115,3 +117,5 @@ private:
     TBarcodeSettings m_record;
     std::array<StoredFont, 3> m_fonts;
 };
+
+}  // namespace halvex

@@ -16,6 +16,8 @@
 #include "QtText.h"
 #include "StrToInt.h"
 
+namespace halvex {
+
 TUpDown::TUpDown(QLineEdit* buddy, int min, int max, int position, QWidget* parent)
     : QWidget(parent), m_buddy(buddy), m_min(min), m_max(max), m_position(std::clamp(position, min, max)) {
     auto layout = new QVBoxLayout(this);
@@ -125,3 +127,5 @@ QFont designFont(const char* face, int pixels, bool bold, bool underline) {
     font.Underline = underline;
     return toQFont(font);
 }
+
+}  // namespace halvex

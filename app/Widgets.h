@@ -12,6 +12,8 @@
 class QLineEdit;
 class QToolButton;
 
+namespace halvex {
+
 // Two arrow buttons that step the number in a buddy edit box between Min
 // and Max without wrapping.  The edit stays free text: a text that is not a
 // number steps from the last position.
@@ -81,3 +83,5 @@ private:
 
 // A font of the windows' design: face and character height in pixels.
 QFont designFont(const char* face, int pixels, bool bold = false, bool underline = false);
+
+}  // namespace halvex

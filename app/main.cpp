@@ -11,6 +11,8 @@
 #include "BarCodeForm.h"
 #include "QtDesktop.h"
 
+namespace halvex {
+
 namespace {
 
 bool isSet(const char* name) {
@@ -88,6 +90,10 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 }
 
 }  // namespace
+
+}  // namespace halvex
+
+using namespace halvex;
 
 int main(int argc, char** argv) {
     if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {

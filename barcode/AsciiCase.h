@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 constexpr char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -30,3 +32,5 @@ constexpr bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view
     return text.size() >= ending.size() &&
            equalIgnoringAsciiCase(text.substr(text.size() - ending.size()), ending);
 }
+
+}  // namespace halvex

@@ -3,6 +3,8 @@
 #include "AsciiCase.h"
 #include "EncoderSteps.h"
 
+namespace halvex {
+
 namespace {
 
 // The clamped range of the wide-to-narrow ratio; 0 means not clamped.
@@ -323,3 +325,5 @@ std::string TKelBarcode::Code_Supp2() {
 std::string TKelBarcode::Code_Supp5() {
     return runEncoder(upcSupp5Modules);
 }
+
+}  // namespace halvex

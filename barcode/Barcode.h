@@ -22,6 +22,8 @@
 #include "EncodingLog.h"
 #include "Font.h"
 
+namespace halvex {
+
 class TCanvas;
 struct EncoderOptions;
 
@@ -222,3 +224,5 @@ private:
     TFont m_showTextFont;
     TShowTextPosition m_showTextPosition = stpTopLeft;
 };
+
+}  // namespace halvex

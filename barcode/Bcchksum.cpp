@@ -2,6 +2,8 @@
 
 #include "BarcodeError.h"
 
+namespace halvex {
+
 std::string CheckSumModulo10(std::string_view Data) {
     const std::size_t n = Data.size();
     unsigned sum = 0;
@@ -20,3 +22,5 @@ std::string CheckSumModulo10(std::string_view Data) {
     result.push_back(static_cast<char>('0' + check));
     return result;
 }
+
+}  // namespace halvex

@@ -11,6 +11,8 @@
 #include "Barcode.h"
 #include "Font.h"
 
+namespace halvex {
+
 struct TPen {
     TColor Color = clBlack;
     int Width = 1;
@@ -55,3 +57,5 @@ public:
     // Advance width of text (UTF-8) in Font, in pixels.
     virtual int TextWidth(std::string_view text) = 0;
 };
+
+}  // namespace halvex

@@ -5,6 +5,8 @@
 
 #include "EncoderSteps.h"
 
+namespace halvex {
+
 namespace {
 
 struct CodabarChar {
@@ -61,3 +63,5 @@ std::string codabarModules(std::string& text, const EncoderOptions&, EncodingLog
 TEncoding encodeCodabar(std::string_view value, const EncoderOptions& options) {
     return recordedEncoding(value, options, codabarModules);
 }
+
+}  // namespace halvex

@@ -5,6 +5,8 @@
 
 #include "EncoderSteps.h"
 
+namespace halvex {
+
 namespace {
 
 // Symbol character patterns of values 0..102, widths of bar, space, bar,
@@ -165,3 +167,5 @@ std::string code128Modules(std::string& text, const EncoderOptions& options, Enc
 TEncoding encodeCode128(std::string_view value, const EncoderOptions& options) {
     return recordedEncoding(value, options, code128Modules);
 }
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include "EncoderSteps.h"
 #include "FullAscii.h"
 
+namespace halvex {
+
 namespace {
 
 struct Code39Char {
@@ -101,3 +103,5 @@ TEncoding encodeCode39(std::string_view value, const EncoderOptions& options) {
 TEncoding encodeCode39Extended(std::string_view value, const EncoderOptions& options) {
     return recordedEncoding(value, options, code39ExtendedModules);
 }
+
+}  // namespace halvex

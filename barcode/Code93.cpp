@@ -8,6 +8,8 @@
 #include "EncoderSteps.h"
 #include "FullAscii.h"
 
+namespace halvex {
+
 namespace {
 
 struct Code93Char {
@@ -106,3 +108,5 @@ TEncoding encodeCode93(std::string_view value, const EncoderOptions& options) {
 TEncoding encodeCode93Extended(std::string_view value, const EncoderOptions& options) {
     return recordedEncoding(value, options, code93ExtendedModules);
 }
+
+}  // namespace halvex

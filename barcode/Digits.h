@@ -5,8 +5,12 @@
 
 #include "BarcodeError.h"
 
+namespace halvex {
+
 inline int digitValue(char c) {
     if (c < '0' || c > '9')
         throw EBarcodeError("Barcode must be numeric");
     return c - '0';
 }
+
+}  // namespace halvex

@@ -8,6 +8,8 @@
 #include "Rotation.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 // pi to the 64-bit mantissa of the x87 extended format.
@@ -188,3 +190,5 @@ void TKelBarcode::DrawText(TCanvas& canvas, long long w) {
         canvas.TextOut(Left(), clampToInt(nameY), GetTypText());
     }
 }
+
+}  // namespace halvex

@@ -8,6 +8,8 @@
 #include "Digits.h"
 #include "EncoderSteps.h"
 
+namespace halvex {
+
 namespace {
 
 using DigitCode = std::array<char, 4>;
@@ -317,3 +319,5 @@ TEncoding encodeUpcSupp2(std::string_view value, const EncoderOptions& options) 
 TEncoding encodeUpcSupp5(std::string_view value, const EncoderOptions& options) {
     return recordedEncoding(value, options, upcSupp5Modules);
 }
+
+}  // namespace halvex

@@ -14,6 +14,8 @@
 #include "Encoders.h"
 #include "EncodingLog.h"
 
+namespace halvex {
+
 using ModulesOf = std::string (*)(std::string& text, const EncoderOptions& options, EncodingLog& log);
 
 std::string interleaved2of5Modules(std::string& text, const EncoderOptions& options, EncodingLog& log);
@@ -56,3 +58,5 @@ private:
     std::string m_suffix;
 };
 [[noreturn]] void failEncoder(std::string suffix);
+
+}  // namespace halvex

@@ -8,6 +8,8 @@
 #include "Bcchksum.h"
 #include "EncoderSteps.h"
 
+namespace halvex {
+
 namespace {
 
 // The encoder of each TBarcodeType, in the order of the enumeration.
@@ -135,3 +137,5 @@ int symbolWidth(std::string_view modules, const ModuleWidths& widths) {
         return INT32_MIN;
     return static_cast<int>(total);
 }
+
+}  // namespace halvex

@@ -17,6 +17,8 @@
 #include "Barcode.h"
 #include "Encoding.h"
 
+namespace halvex {
+
 // What the encoders read besides the value.
 struct EncoderOptions {
     TBarcodeType type = bcCodeEAN13;
@@ -80,3 +82,5 @@ ModuleWidths moduleWidthsOf(int modul, double ratio);
 // to int.  Throws "TKelBarcode: internal Error" at a character that is no
 // module.
 int symbolWidth(std::string_view modules, const ModuleWidths& widths);
+
+}  // namespace halvex

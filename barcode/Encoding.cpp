@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace halvex {
+
 void EncodingLog::addNote(TEncodingNote::Kind kind, std::string_view text, std::string_view other) {
     m_target->notes.push_back({kind, std::string(text), std::string(other)});
 }
@@ -43,3 +45,5 @@ TEncoding encodingAsText(TEncoding encoding) {
     }
     return encoding;
 }
+
+}  // namespace halvex

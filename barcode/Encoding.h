@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace halvex {
+
 // One thing an encoder (or the completion of a value) did to the value.
 // `text` and `other` fill the note's wording.
 struct TEncodingNote {
@@ -46,3 +48,5 @@ struct TEncoding {
 // engine's Latin-1 bytes into UTF-8, the text the user typed; the module
 // string stays as it is.
 TEncoding encodingAsText(TEncoding encoding);
+
+}  // namespace halvex

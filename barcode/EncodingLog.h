@@ -10,6 +10,8 @@
 
 #include "Encoding.h"
 
+namespace halvex {
+
 class EncodingLog {
 public:
     EncodingLog() = default;  // keeps nothing
@@ -63,3 +65,5 @@ private:
 
     TEncoding* m_target = nullptr;
 };
+
+}  // namespace halvex

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace halvex {
+
 // 24-bit RGB, 0xRRGGBB.
 using TColor = std::uint32_t;
 inline constexpr TColor clWhite = 0xFFFFFF;
@@ -37,3 +39,5 @@ struct TFont {
 
     bool operator==(const TFont&) const = default;
 };
+
+}  // namespace halvex

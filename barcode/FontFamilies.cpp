@@ -4,6 +4,8 @@
 
 #include "AsciiCase.h"
 
+namespace halvex {
+
 namespace {
 
 struct Substitute {
@@ -27,3 +29,5 @@ std::string fontFamilyOf(std::string_view name) {
             return std::string(s.family);
     return std::string(name);
 }
+
+}  // namespace halvex

@@ -11,4 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 std::string fontFamilyOf(std::string_view name);
+
+}  // namespace halvex

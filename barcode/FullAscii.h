@@ -10,6 +10,8 @@
 
 #include "EncodingLog.h"
 
+namespace halvex {
+
 struct FullAsciiPrefixes {
     char dollar;   // control characters 1..26
     char percent;  // the other controls and most punctuation
@@ -77,3 +79,5 @@ inline std::string mapFullAscii(std::string_view text, const FullAsciiMap& map, 
     }
     return mapped;
 }
+
+}  // namespace halvex

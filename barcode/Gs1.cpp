@@ -7,6 +7,8 @@
 #include "Gs1AiTable.h"
 #include "Gs1Lint.h"
 
+namespace halvex {
+
 namespace {
 
 bool isDigit(char c) {
@@ -345,3 +347,5 @@ std::string gs1Message(std::string_view zintError, const std::vector<Gs1Element>
     return "GS1 data: " +
            std::string(colon == std::string_view::npos ? zintError : zintError.substr(colon + 2));
 }
+
+}  // namespace halvex

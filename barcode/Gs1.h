@@ -12,6 +12,8 @@
 
 #include "BarcodeError.h"
 
+namespace halvex {
+
 // The separator a scanner sends where a field of variable length ends (the
 // FNC1 in the symbol).
 inline constexpr char kGs1Separator = '\x1d';
@@ -68,3 +70,5 @@ std::vector<std::string> gs1SeparatedAis(const std::vector<Gs1Element>& elements
 // "Error 260: Invalid AI (7011)") about elements that checkGs1 took; an
 // empty string when the text is not about GS1 data.
 std::string gs1Message(std::string_view zintError, const std::vector<Gs1Element>& elements);
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 
 #include "Gs1AiTable.h"
 
+namespace halvex {
+
 // clang-format off
 namespace {
 
@@ -726,3 +728,5 @@ std::span<const std::string_view> gs1PackageTypeCodes() {
     return kPackageTypes;
 }
 // clang-format on
+
+}  // namespace halvex

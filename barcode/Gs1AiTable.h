@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+namespace halvex {
+
 // A component's characters: N digits, X GS1's 82 characters (CSET 82),
 // Y its 39 (CSET 39), Z base64url (file- and URI-safe base 64).
 enum class Gs1CharacterSet : std::uint8_t { N, X, Y, Z };
@@ -84,3 +86,5 @@ std::span<const std::string_view> gs1CountryCodes();
 std::span<const std::string_view> gs1CountryAlpha2Codes();
 std::span<const std::string_view> gs1CurrencyCodes();
 std::span<const std::string_view> gs1PackageTypeCodes();
+
+}  // namespace halvex

@@ -4,6 +4,8 @@
 #include <array>
 #include <span>
 
+namespace halvex {
+
 namespace {
 
 using Finding = std::optional<Gs1Finding>;
@@ -414,3 +416,5 @@ std::optional<Gs1Finding> gs1Lint(Gs1Linter linter, std::string_view component) 
     }
     return std::nullopt;
 }
+
+}  // namespace halvex

@@ -9,6 +9,8 @@
 
 #include "Gs1AiTable.h"
 
+namespace halvex {
+
 struct Gs1Finding {
     std::string what;  // e.g. "251301 is not a valid date", "check digit should be 3"
     int at = -1;       // the offset in the component to name as a position, -1 for none
@@ -19,3 +21,5 @@ std::optional<Gs1Finding> gs1Lint(Gs1Linter linter, std::string_view component);
 
 // The GS1 character sets: is `c` one of the set's characters?
 bool gs1InCharacterSet(Gs1CharacterSet set, char c);
+
+}  // namespace halvex

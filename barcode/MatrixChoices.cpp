@@ -3,6 +3,8 @@
 #include "AsciiCase.h"
 #include "MatrixFamily.h"
 
+namespace halvex {
+
 namespace {
 
 [[noreturn]] void fail(std::string message) {
@@ -164,3 +166,5 @@ int symbolSizeByName(MatrixSymbology symbology, std::string_view name) {
         fail(display + " has no symbol size to choose");
     fail(display + " has no size \"" + std::string(name) + "\"; choose " + sizeChoicesText(symbology));
 }
+
+}  // namespace halvex

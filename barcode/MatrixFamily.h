@@ -11,6 +11,8 @@
 #include "Gs1.h"
 #include "MatrixSymbol.h"
 
+namespace halvex {
+
 enum class MatrixFamily { QR, DataMatrix, PDF417, Aztec, Linear };
 
 constexpr MatrixFamily matrixFamily(MatrixSymbology symbology) {
@@ -38,3 +40,5 @@ void checkMatrixOptions(MatrixSymbology symbology, const MatrixOptions& options)
 [[noreturn]] void failMatrixEncoding(MatrixSymbology symbology, const MatrixOptions& options, int status,
                                      std::string_view error, std::size_t length,
                                      const std::vector<Gs1Element>& elements);
+
+}  // namespace halvex

@@ -8,6 +8,8 @@
 #include "MatrixFamily.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 const std::array<MatrixSymbologyInfo, MatrixSymbologyCount> MatrixSymbologies = {{
     // Quiet zones: ISO/IEC 18004 (4 modules), ISO/IEC 16022 (1), ISO/IEC
     // 15438 (2), ISO/IEC 24778 (none), ISO/IEC 15417 (10).  Identifiers of
@@ -366,3 +368,5 @@ std::string linearModules(const MatrixSymbol& symbol) {
     }
     return modules;
 }
+
+}  // namespace halvex

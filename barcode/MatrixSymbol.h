@@ -25,6 +25,8 @@
 
 #include "BarcodeError.h"
 
+namespace halvex {
+
 enum class MatrixSymbology : std::uint8_t {
     QRCode,
     DataMatrix,
@@ -134,3 +136,5 @@ MatrixSymbol encodeMatrix(MatrixSymbology symbology, std::string_view value,
 // times Modul.
 // Throws EBarcodeError for a symbol that is not linear.
 std::string linearModules(const MatrixSymbol& symbol);
+
+}  // namespace halvex

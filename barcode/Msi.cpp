@@ -6,6 +6,8 @@
 #include "Digits.h"
 #include "EncoderSteps.h"
 
+namespace halvex {
+
 namespace {
 
 // Each digit's four bits, most significant first: 0 as a narrow bar and a
@@ -59,3 +61,5 @@ std::string msiModules(std::string& text, const EncoderOptions&, EncodingLog& lo
 TEncoding encodeMsi(std::string_view value, const EncoderOptions& options) {
     return recordedEncoding(value, options, msiModules);
 }
+
+}  // namespace halvex

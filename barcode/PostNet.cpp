@@ -6,6 +6,8 @@
 #include "Digits.h"
 #include "EncoderSteps.h"
 
+namespace halvex {
+
 namespace {
 
 // Five bars per digit weighing 7, 4, 2, 1 and 0; the two full bars add up
@@ -31,3 +33,5 @@ std::string postNetModules(std::string& text, const EncoderOptions&, EncodingLog
 TEncoding encodePostNet(std::string_view value, const EncoderOptions& options) {
     return recordedEncoding(value, options, postNetModules);
 }
+
+}  // namespace halvex

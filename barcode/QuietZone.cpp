@@ -1,5 +1,7 @@
 #include "QuietZone.h"
 
+namespace halvex {
+
 TQuietZone StandardQuietZone(TBarcodeType type) {
     switch (type) {
     // ISO/IEC 16390 (interleaved 2 of 5); the industrial and matrix
@@ -46,3 +48,5 @@ TQuietZone StandardQuietZone(const Symbology& symbology) {
     const int zone = matrixInfo(*symbology.matrix()).quietZone;
     return {zone, zone};
 }
+
+}  // namespace halvex

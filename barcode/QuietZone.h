@@ -5,6 +5,8 @@
 #include "Barcode.h"
 #include "Symbology.h"
 
+namespace halvex {
+
 struct TQuietZone {
     int Left = 0;
     int Right = 0;
@@ -15,3 +17,5 @@ TQuietZone StandardQuietZone(TBarcodeType type);
 // The same for any symbology; a 2D symbol's is the same on every side, in
 // its own modules.
 TQuietZone StandardQuietZone(const Symbology& symbology);
+
+}  // namespace halvex

@@ -5,6 +5,8 @@
 
 #include "Barcode.h"
 
+namespace halvex {
+
 // Degrees to radians: the quotient angle / 180 times pi, both in extended
 // precision, stored as a double.
 double AngleRadians(double degrees);
@@ -16,3 +18,5 @@ TPoint TranslatePoint(TPoint p, TPoint q);
 // Where (0, 0) of a size.X x size.Y rectangle lands so that the rectangle,
 // rotated by theta, has its smallest x and y on `origin`.
 TPoint RotatedOrigin(TPoint origin, TPoint size, double theta);
+
+}  // namespace halvex

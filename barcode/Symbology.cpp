@@ -2,6 +2,8 @@
 
 #include "Utf8.h"
 
+namespace halvex {
+
 std::optional<TBarcodeType> Symbology::engine() const {
     if (const auto* type = std::get_if<TBarcodeType>(&m_kind))
         return *type;
@@ -64,3 +66,5 @@ std::string encoderValue(const Symbology& symbology, std::string_view text) {
     }
     return matrix ? std::string(text) : utf8ToLatin1(text);
 }
+
+}  // namespace halvex

@@ -12,6 +12,8 @@
 #include "Barcode.h"
 #include "MatrixSymbol.h"
 
+namespace halvex {
+
 class Symbology {
 public:
     constexpr Symbology(TBarcodeType engine) : m_kind(engine) {}
@@ -51,3 +53,5 @@ std::optional<Symbology> symbologyByName(std::string_view name);
 // ("Code128B cannot encode '€' (character 3): ..."), and for the GS1
 // kinds at a character beyond ASCII.
 std::string encoderValue(const Symbology& symbology, std::string_view text);
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include "Digits.h"
 #include "EncoderSteps.h"
 
+namespace halvex {
+
 namespace {
 
 // Five elements per digit, '1' wide: weights 1, 2, 4, 7 and parity; the two
@@ -83,3 +85,5 @@ TEncoding encodeIndustrial2of5(std::string_view value, const EncoderOptions& opt
 TEncoding encodeMatrix2of5(std::string_view value, const EncoderOptions& options) {
     return recordedEncoding(value, options, matrix2of5Modules);
 }
+
+}  // namespace halvex

@@ -4,6 +4,8 @@
 
 #include "BarcodeError.h"
 
+namespace halvex {
+
 namespace {
 
 // The number of bytes of the character that begins with `lead`, 0 when no
@@ -175,3 +177,5 @@ std::string withoutControlCharacters(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace halvex

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 // Checks UTF-8 a byte at a time, for text that comes in pieces.
 class Utf8Checker {
 public:
@@ -73,3 +75,5 @@ void checkUtf8Value(std::string_view text);
 // controls, DEL and the C1 controls (U+0080 to U+009F), such as GS1's group
 // separator.  A vector file leaves them out.
 std::string withoutControlCharacters(std::string_view text);
+
+}  // namespace halvex

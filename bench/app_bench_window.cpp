@@ -13,6 +13,8 @@
 
 #include "BarCodeForm.h"
 
+using namespace halvex;
+
 namespace {
 
 // Answers nothing and shows nothing.

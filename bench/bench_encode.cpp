@@ -12,6 +12,8 @@
 #include "Barcode.h"
 #include "Encoders.h"
 
+using namespace halvex;
+
 namespace {
 std::atomic<long long> allocationCount{0};
 }

@@ -8,6 +8,8 @@
 #include "PngWriter.h"
 #include "Rendering.h"
 
+using namespace halvex;
+
 namespace {
 
 void BM_ComposeDefaultPicture(benchmark::State& state) {

@@ -7,6 +7,8 @@
 #include "Rendering.h"
 #include "ScanCheck.h"
 
+using namespace halvex;
+
 namespace {
 
 // What the window's check is given for a picture of `inputs`.

@@ -17,6 +17,8 @@
 #include "BatchRunner.h"
 #include "Commands.h"
 
+namespace halvex {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,3 +166,5 @@ void addBatchCommand(CLI::App& app, int& exitCode) {
     addPictureOptions(*batch, options->picture);
     batch->callback([options, &exitCode] { exitCode = runBatch(*options); });
 }
+
+}  // namespace halvex

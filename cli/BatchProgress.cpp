@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+namespace halvex {
+
 void Reporter::finished(long long row, std::string error, bool unverified) {
     std::lock_guard lock(m_mutex);
     m_pending.emplace(row, std::pair(std::move(error), unverified));
@@ -68,3 +70,5 @@ void Reporter::drawBar(bool force) {
               << " rows, " << percent << " %" << std::flush;
     m_barShown = true;
 }
+
+}  // namespace halvex

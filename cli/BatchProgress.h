@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+namespace halvex {
+
 class Reporter {
 public:
     // A bar on a terminal when `progress`; its measure is the input's bytes
@@ -47,3 +49,5 @@ private:
     bool m_barShown = false;
     std::chrono::steady_clock::time_point m_lastDraw;
 };
+
+}  // namespace halvex

@@ -9,6 +9,8 @@
 #include "AtomicFile.h"
 #include "Barcode.h"
 
+namespace halvex {
+
 namespace fs = std::filesystem;
 
 void Batch::readHeader() {
@@ -135,3 +137,5 @@ void runBatchThreads(Batch& batch, unsigned jobs) {
     for (std::thread& t : threads)
         t.join();
 }
+
+}  // namespace halvex

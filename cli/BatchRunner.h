@@ -16,6 +16,8 @@
 #include "PictureExport.h"
 #include "PictureOptions.h"
 
+namespace halvex {
+
 struct BatchOptions {
     PictureOptions picture;
     std::string input;
@@ -79,3 +81,5 @@ private:
 // Runs `batch` on `jobs` threads (the calling one included) until the input
 // is done.
 void runBatchThreads(Batch& batch, unsigned jobs);
+
+}  // namespace halvex

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+namespace halvex {
+
 namespace {
 
 struct NamedColour {
@@ -223,3 +225,5 @@ std::optional<TColor> parseColour(std::string_view text) {
         return std::nullopt;
     return found->rgb;
 }
+
+}  // namespace halvex

@@ -8,5 +8,9 @@
 
 #include "Font.h"
 
+namespace halvex {
+
 // The colour as 0xRRGGBB, or nullopt when the text names none.
 std::optional<TColor> parseColour(std::string_view text);
+
+}  // namespace halvex

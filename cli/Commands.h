@@ -5,8 +5,12 @@
 
 #include <CLI/CLI.hpp>
 
+namespace halvex {
+
 void addModulesCommand(CLI::App& app, int& exitCode);
 void addTypesCommand(CLI::App& app, int& exitCode);
 void addRenderCommand(CLI::App& app, int& exitCode);
 void addBatchCommand(CLI::App& app, int& exitCode);
 void addSheetCommand(CLI::App& app, int& exitCode);
+
+}  // namespace halvex

@@ -4,6 +4,8 @@
 
 #include "AsciiCase.h"
 
+namespace halvex {
+
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -145,3 +147,5 @@ int columnIndex(const std::vector<std::string>& header, const std::string& name)
             return static_cast<int>(i);
     return -1;
 }
+
+}  // namespace halvex

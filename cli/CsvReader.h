@@ -13,6 +13,8 @@
 
 #include "Utf8.h"
 
+namespace halvex {
+
 // A record longer than this is refused: it is no barcode value.
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
@@ -60,3 +62,5 @@ private:
 // The index of the header field `name`, ignoring ASCII case; -1 when there
 // is none.
 int columnIndex(const std::vector<std::string>& header, const std::string& name);
+
+}  // namespace halvex

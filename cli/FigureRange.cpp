@@ -5,6 +5,8 @@
 
 #include "Length.h"
 
+namespace halvex {
+
 CLI::Validator figureWithin(double low, double high, const std::string& what, const std::string& unit) {
     const auto check = [=](const std::string& typed) -> std::string {
         const char* begin = typed.c_str();
@@ -20,3 +22,5 @@ CLI::Validator figureWithin(double low, double high, const std::string& what, co
     };
     return CLI::Validator(check, "");
 }
+
+}  // namespace halvex

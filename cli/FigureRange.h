@@ -7,7 +7,11 @@
 
 #include <CLI/CLI.hpp>
 
+namespace halvex {
+
 // Checks the option's text against [low, high]; text that is no number at
 // all is left to the option's own parsing.  `what` names the figure
 // ("the X-dimension"), `unit` follows each figure ("mm", "dpi").
 CLI::Validator figureWithin(double low, double high, const std::string& what, const std::string& unit);
+
+}  // namespace halvex

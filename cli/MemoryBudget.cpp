@@ -4,6 +4,8 @@
 #include <malloc.h>
 #include <utility>
 
+namespace halvex {
+
 // Above this, a picture's memory is handed back to the system when it is
 // freed: the allocator would otherwise keep it for the thread that drew it,
 // and every thread would keep one.
@@ -44,3 +46,5 @@ void MemoryBudget::give(long long bytes) {
     }
     m_freed.notify_all();
 }
+
+}  // namespace halvex

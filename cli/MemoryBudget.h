@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace halvex {
+
 class MemoryBudget {
 public:
     explicit MemoryBudget(long long bytes) : m_free(bytes), m_total(bytes) {}
@@ -39,3 +41,5 @@ private:
     long long m_free;
     long long m_total;
 };
+
+}  // namespace halvex

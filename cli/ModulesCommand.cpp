@@ -12,6 +12,8 @@
 #include "Symbology.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 struct ModulesOptions {
@@ -152,3 +154,5 @@ void addModulesCommand(CLI::App& app, int& exitCode) {
         exitCode = runModules(*options, command->count("--modul") > 0, command->count("--ratio") > 0);
     });
 }
+
+}  // namespace halvex

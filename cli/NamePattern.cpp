@@ -6,6 +6,8 @@
 
 #include "Utf8.h"
 
+namespace halvex {
+
 NamePattern parseNamePattern(const std::string& text) {
     NamePattern pattern;
     std::string literal;
@@ -93,3 +95,5 @@ std::optional<std::string> NameClaims::claim(const std::string& path, long long 
         return std::nullopt;
     return "file name " + path + " is row " + std::to_string(it->second) + "'s already";
 }
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace halvex {
+
 struct NamePatternPart {
     enum class Kind { Text, Row, Value } kind = Kind::Text;
     std::string text;
@@ -45,3 +47,5 @@ public:
 private:
     std::map<std::string, long long> m_names;
 };
+
+}  // namespace halvex

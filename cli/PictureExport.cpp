@@ -2,6 +2,8 @@
 
 #include "ExactSymbol.h"
 
+namespace halvex {
+
 PlannedPicture makePicture(const PicturePlan& plan, OutputFormat format, TextPath& text,
                            const BeforePainting& beforePainting) {
     PlannedPicture made{inputsForFormat(plan.inputs, format), {}, {}};
@@ -15,3 +17,5 @@ PlannedPicture makePicture(const PicturePlan& plan, OutputFormat format, TextPat
 ScanResult verifyPicture(const PlannedPicture& made, OutputFormat format, TextPath& text) {
     return verifyWritten(made.inputs, made.composed, format, made.bytes, text);
 }
+
+}  // namespace halvex

@@ -11,6 +11,8 @@
 #include "ScanCheck.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 // Called with the picture's size in pixels once it is laid out, before
 // anything of its size is made.
 using BeforePainting = std::function<void(long long pixels)>;
@@ -32,3 +34,5 @@ PlannedPicture makePicture(const PicturePlan& plan, OutputFormat format, TextPat
 
 // Whether the picture as written scans as its value (see verifyWritten).
 ScanResult verifyPicture(const PlannedPicture& made, OutputFormat format, TextPath& text);
+
+}  // namespace halvex

@@ -3,6 +3,8 @@
 #include "MatrixSymbol.h"
 #include "PictureLimits.h"
 
+namespace halvex {
+
 namespace {
 
 // The symbology and what it draws: its height, its value's text, a 2D
@@ -101,3 +103,5 @@ void addPictureOptions(CLI::App& command, PictureOptions& o) {
     addGeometryOptions(command, o);
     addColourOptions(command, o);
 }
+
+}  // namespace halvex

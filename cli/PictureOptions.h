@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+namespace halvex {
+
 struct PictureOptions {
     std::string type;
     int heightMM = 20;
@@ -33,3 +35,5 @@ struct PictureOptions {
 
 // Adds the shared options to a subcommand.
 void addPictureOptions(CLI::App& command, PictureOptions& options);
+
+}  // namespace halvex

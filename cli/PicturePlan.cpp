@@ -13,6 +13,8 @@
 #include "MatrixSymbol.h"
 #include "Symbology.h"
 
+namespace halvex {
+
 namespace {
 
 // A font may be at most this many pixels high on the command line; larger
@@ -189,3 +191,5 @@ OutputOptions PicturePlan::outputOptions() const {
     options.bmpDepth = bmpDepth;
     return options;
 }
+
+}  // namespace halvex

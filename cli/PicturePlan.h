@@ -8,6 +8,8 @@
 #include "PictureOptions.h"
 #include "PictureOutput.h"
 
+namespace halvex {
+
 // A picture ready to be written: the composition's inputs and the
 // resolution the files record.
 struct PicturePlan {
@@ -22,3 +24,5 @@ struct PicturePlan {
 // CLI::ValidationError with a message that names the option.  A warning
 // (the module width rounded by more than 10 %) goes to `warning`.
 PicturePlan planPicture(const PictureOptions& options, std::string& warning);
+
+}  // namespace halvex

@@ -11,6 +11,8 @@
 #include "PictureExport.h"
 #include "PictureOptions.h"
 
+namespace halvex {
+
 namespace {
 
 constexpr int kDone = 0;
@@ -101,3 +103,5 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
     addPictureOptions(*render, options->picture);
     render->callback([options, &exitCode] { exitCode = runRender(*options); });
 }
+
+}  // namespace halvex

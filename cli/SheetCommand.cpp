@@ -36,6 +36,8 @@
 #include "SheetPdf.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 namespace {
 
 constexpr int kDone = 0;
@@ -338,3 +340,5 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
     addLabelPictureOptions(sheet, options->picture);
     sheet->callback([options, &exitCode] { exitCode = runSheetReporting(*options); });
 }
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include "Commands.h"
 #include "MatrixSymbol.h"
 
+namespace halvex {
+
 void addTypesCommand(CLI::App& app, int& exitCode) {
     CLI::App* command =
         app.add_subcommand("types", "List the symbologies: value, enum name and display name, one a line; "
@@ -20,3 +22,5 @@ void addTypesCommand(CLI::App& app, int& exitCode) {
         exitCode = 0;
     });
 }
+
+}  // namespace halvex

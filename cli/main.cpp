@@ -11,6 +11,8 @@
 #include "Commands.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 // The "Usage: ..." line of a command's help.
@@ -117,6 +119,10 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
+
+}  // namespace halvex
+
+using namespace halvex;
 
 int main(int argc, char** argv) {
     const int exitCode = run(argc, argv);

@@ -9,6 +9,8 @@
 #include <time.h>
 #include <vector>
 
+namespace halvex {
+
 namespace {
 
 // A temporary of the old settings writer (mkstemp, no process id in its
@@ -96,3 +98,5 @@ void removeAbandonedTemporaries(const Destination& to, FoldersLookedAt* run) {
         ::unlinkat(fd, name.c_str(), 0);
     ::closedir(listing);
 }
+
+}  // namespace halvex

@@ -17,6 +17,8 @@
 #include "AtomicFileTestHook.h"
 #include "FileDestination.h"
 
+namespace halvex {
+
 FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t maxBytes) {
     FileReadResult result;
     // O_NONBLOCK so that a pipe in the file's place cannot hang the caller.
@@ -57,7 +59,7 @@ FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t ma
 FileWriteError::FileWriteError(const std::string& path, std::string reason)
     : std::runtime_error("Cannot create file " + path), m_path(path), m_reason(std::move(reason)) {}
 
-// ---- the one writer behind writeFileAtomically and replaceFile ------------
+// ---- the one writer behind replaceFile ------------------------------------
 
 namespace {
 
@@ -447,22 +449,8 @@ void setAnonymousFilesEnabled(bool enabled) {
     anonymousFilesEnabled.store(enabled);
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* errorText,
-                         WriteNotice* notice) {
-    if (notice)
-        *notice = {};
-    try {
-        WriteNotice said = writeWhole(path.string(), bytes, Durability::Flushed);
-        if (notice)
-            *notice = std::move(said);
-    } catch (const FileWriteError& error) {
-        if (errorText)
-            *errorText = error.reason();
-        return false;
-    }
-    return true;
-}
-
 WriteNotice replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
     return writeWhole(path, bytes, durability);
 }
+
+}  // namespace halvex

@@ -25,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 struct FileReadResult {
     enum class Status { Ok, Missing, Unreadable };
     Status status = Status::Missing;
@@ -45,16 +47,7 @@ struct WriteNotice {
 // a folder, a device, a pipe or a read error gives Unreadable.
 FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t maxBytes);
 
-// Replaces the file at path with bytes, flushed to the disk.  Returns
-// false, leaving any old file untouched, when the file cannot be written
-// (see above) or any write fails; errorText then says why.  A new file gets
-// the usual permissions (0666 less the umask).  notice gets what the user
-// is to be told of a write that went otherwise than a whole replacement
-// (see above), or is emptied.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* errorText = nullptr, WriteNotice* notice = nullptr);
-
-// A file that could not be written (a picture, for instance).  what() is
+// A file that could not be written (a picture, the settings).  what() is
 // "Cannot create file PATH", the text the main window shows; reason() says
 // why, for a command line.
 class FileWriteError : public std::runtime_error {
@@ -74,8 +67,12 @@ private:
 // never leaves a half-written one under a target's name).
 enum class Durability { Flushed, Unflushed };
 
-// Replaces `path` with `bytes` as writeFileAtomically does, and returns its
-// notice (empty when there is nothing to tell).  Throws FileWriteError.
+// Replaces the file at `path` with `bytes`, flushed to the disk unless
+// asked otherwise.  Throws FileWriteError, leaving any old file untouched,
+// when the file cannot be written (see above) or any write fails.  A new
+// file gets the usual permissions (0666 less the umask).  Returns what the
+// user is to be told of a write that went otherwise than a whole
+// replacement (see above), empty when there is nothing to tell.
 WriteNotice replaceFile(const std::string& path, std::string_view bytes,
                         Durability durability = Durability::Flushed);
 
@@ -104,3 +101,5 @@ private:
 
 // replaceFile for a run of files, unflushed (as Durability::Unflushed).
 WriteNotice replaceFile(const std::string& path, std::string_view bytes, FolderCache& folders);
+
+}  // namespace halvex

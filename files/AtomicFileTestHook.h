@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace halvex {
+
 class FolderCache;
 
 // A function called each time a writer has written another piece of a
@@ -23,3 +25,5 @@ void setAnonymousFilesEnabled(bool enabled);
 // there would have, so that the next write there tries the short way first.
 // Throws FileWriteError where the folder cannot be found.
 void holdFolderOf(FolderCache& folders, const std::string& path);
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <string_view>
 
+namespace halvex {
+
 namespace {
 
 // The kernel's own limit on links followed in one name.
@@ -192,3 +194,5 @@ void checkExisting(const Destination& to, const std::string& requested) {
     if (::faccessat(to.folder.get(), to.name.c_str(), W_OK, AT_EACCESS) != 0)
         fail(requested, errno);
 }
+
+}  // namespace halvex

@@ -14,6 +14,8 @@
 
 #include "AtomicFile.h"
 
+namespace halvex {
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
@@ -94,3 +96,5 @@ struct FoldersLookedAt {
 // that a killed writer left: each time for a single file, once per folder
 // for a run (`run`).
 void removeAbandonedTemporaries(const Destination& to, FoldersLookedAt* run);
+
+}  // namespace halvex

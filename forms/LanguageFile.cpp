@@ -7,6 +7,8 @@
 
 #include "AtomicFile.h"
 
+namespace halvex {
+
 struct LanguageFile::Ini {
     Ini() { reset(); }
     void reset() {
@@ -158,5 +160,12 @@ bool LanguageFile::save(const std::filesystem::path& path) const {
     // multi-line value) would come back changed: keep the old file then.
     if (!writesFaithfully(out))
         return false;
-    return writeFileAtomically(path, out);
+    try {
+        replaceFile(path.string(), out);
+    } catch (const FileWriteError&) {
+        return false;
+    }
+    return true;
 }
+
+}  // namespace halvex

@@ -17,6 +17,8 @@
 
 #include "Utf8.h"
 
+namespace halvex {
+
 // A bigger file is taken for damage, not for a translation.
 inline constexpr std::size_t LanguageFileMaxSize = 4 * 1024 * 1024;
 
@@ -76,3 +78,5 @@ private:
     Encoding m_encoding = Encoding::Utf8;
     bool m_signature = false;
 };
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include "LanguageFile.h"
 #include "QtText.h"
 
+namespace halvex {
+
 namespace {
 
 std::filesystem::path& languagePathOverride() {
@@ -146,3 +148,5 @@ bool TLForm::SaveCaptions() {
         file.setValue(section, key, encoded(file, text));
     return file.save(path);
 }
+
+}  // namespace halvex

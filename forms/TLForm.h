@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace halvex {
+
 class TLForm : public QDialog {
     Q_OBJECT
 
@@ -80,3 +82,5 @@ private:
     QList<QPointer<QObject>> m_components;
     std::vector<std::pair<std::string, QString>> m_texts;  // key, text in use
 };
+
+}  // namespace halvex

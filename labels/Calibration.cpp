@@ -8,6 +8,8 @@
 #include "SectionFile.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 namespace {
 
 // Offsets to a thousandth of a millimetre, the scale to a millionth: far
@@ -138,3 +140,5 @@ void PrinterCalibrations::set(std::string_view printer, const Calibration& calib
 void PrinterCalibrations::remove(std::string_view printer) {
     std::erase_if(m_entries, [&](const auto& entry) { return entry.first == printer; });
 }
+
+}  // namespace halvex

@@ -28,6 +28,8 @@
 
 #include "SheetLayout.h"
 
+namespace halvex {
+
 inline constexpr double kMaxCalibrationOffset = 20.0;  // mm, each way
 inline constexpr double kMinCalibrationScale = 0.98;
 inline constexpr double kMaxCalibrationScale = 1.02;
@@ -87,3 +89,5 @@ public:
 private:
     std::vector<std::pair<std::string, Calibration>> m_entries;
 };
+
+}  // namespace halvex

@@ -4,6 +4,8 @@
 #include "SectionFile.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 PrinterCalibrations readCalibrationFile(const std::filesystem::path& path) {
     const auto bytes = readSmallFileIfAny(path, kMaxCalibrationFile);
     if (!bytes)
@@ -12,7 +14,11 @@ PrinterCalibrations readCalibrationFile(const std::filesystem::path& path) {
 }
 
 void writeCalibrationFile(const std::filesystem::path& path, const PrinterCalibrations& calibrations) {
-    std::string why;
-    if (!writeFileAtomically(path, calibrations.text(), &why))
-        throw SheetError("the printer calibration was not saved: " + path.string() + ": " + why);
+    try {
+        replaceFile(path.string(), calibrations.text());
+    } catch (const FileWriteError& error) {
+        throw SheetError("the printer calibration was not saved: " + path.string() + ": " + error.reason());
+    }
 }
+
+}  // namespace halvex

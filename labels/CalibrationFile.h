@@ -6,6 +6,8 @@
 
 #include "Calibration.h"
 
+namespace halvex {
+
 // The calibrations in the file; none when there is no file yet.  Throws
 // SheetError naming the file (and the line) when it cannot be read, is
 // larger than kMaxCalibrationFile or is not a good calibration file.
@@ -15,3 +17,5 @@ PrinterCalibrations readCalibrationFile(const std::filesystem::path& path);
 // failure, the old one untouched and SheetError "the printer calibration
 // was not saved: " with the reason, which names the file.
 void writeCalibrationFile(const std::filesystem::path& path, const PrinterCalibrations& calibrations);
+
+}  // namespace halvex

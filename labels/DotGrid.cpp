@@ -6,6 +6,8 @@
 #include "Length.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 void checkPrinterDpi(int dpi) {
     if (dpi < kMinPrinterDpi || dpi > kMaxPrinterDpi)
         throw SheetError("the printer resolution must be from " + std::to_string(kMinPrinterDpi) + " to " +
@@ -52,3 +54,5 @@ ModuleOnGrid narrowModuleOnGrid(double wanted, int dpi) {
                          (module.change > 0 ? "wider" : "narrower");
     return module;
 }
+
+}  // namespace halvex

@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace halvex {
+
 inline constexpr int kMinPrinterDpi = 72;
 inline constexpr int kMaxPrinterDpi = 4800;
 inline constexpr double kMinXDimension = 0.01;  // mm
@@ -53,3 +55,5 @@ struct ModuleOnGrid {
 // 203 dpi, 0.1251 mm: 25.1 % wider".  Throws SheetError for a bad X-dimension
 // or resolution.
 ModuleOnGrid narrowModuleOnGrid(double wanted, int dpi);
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include "Length.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 namespace {
 
 bool isDigit(char c) {
@@ -109,3 +111,5 @@ std::vector<std::string> copiesOf(std::string_view value, int copies) {
                          std::to_string(copies));
     return std::vector<std::string>(std::size_t(copies), std::string(value));
 }
+
+}  // namespace halvex

@@ -14,6 +14,8 @@
 
 #include "SheetLayout.h"
 
+namespace halvex {
+
 inline constexpr int kMaxSeriesStep = 999999999;
 inline constexpr std::size_t kMaxSeriesValue = 100;  // bytes of the first value
 
@@ -48,3 +50,5 @@ LabelSeries parseSeries(std::string_view text);
 // `copies` times `value` (1 to kMaxLabels copies); throws SheetError
 // otherwise.
 std::vector<std::string> copiesOf(std::string_view value, int copies);
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include "SectionFile.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 namespace {
 
 struct PaperName {
@@ -343,3 +345,5 @@ std::vector<std::string> TemplateCatalogue::listing() const {
         lines.push_back(describeTemplate(t));
     return lines;
 }
+
+}  // namespace halvex

@@ -44,6 +44,8 @@
 
 #include "Length.h"
 
+namespace halvex {
+
 inline constexpr double kMinTemplateLength = 1.0;     // mm, any side of paper or label
 inline constexpr double kMaxTemplateLength = 1500.0;  // mm
 inline constexpr int kMaxTemplateCount = 200;         // columns, and rows, of one sheet
@@ -123,3 +125,5 @@ public:
 private:
     std::vector<LabelTemplate> m_templates;
 };
+
+}  // namespace halvex

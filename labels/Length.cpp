@@ -8,6 +8,8 @@
 
 #include "SheetError.h"
 
+namespace halvex {
+
 namespace {
 
 bool isDigit(char c) {
@@ -194,3 +196,5 @@ std::string formatLength(double millimetres, LengthUnit unit) {
     return unit == LengthUnit::Inch ? formatFigure(millimetres / kMillimetresPerInch, 5)
                                     : formatFigure(millimetres, 4);
 }
+
+}  // namespace halvex

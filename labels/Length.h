@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 enum class LengthUnit { Millimetre, Inch };
 
 inline constexpr double kMillimetresPerInch = 25.4;
@@ -45,3 +47,5 @@ std::string formatFigure(double value, int decimals);
 // A length in millimetres shown in `unit`: mm to four decimals, inches to
 // five (the published inch figures go to 1/64 in).
 std::string formatLength(double millimetres, LengthUnit unit);
+
+}  // namespace halvex

@@ -11,6 +11,8 @@
 
 #include "SheetError.h"
 
+namespace halvex {
+
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -166,3 +168,5 @@ std::optional<std::string> readSmallFileIfAny(const std::filesystem::path& path,
     }
     return bytes;
 }
+
+}  // namespace halvex

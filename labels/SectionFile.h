@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+namespace halvex {
+
 inline constexpr std::size_t kMaxSectionLine = 1000;
 inline constexpr std::size_t kMaxSectionName = 100;
 
@@ -52,3 +54,5 @@ std::string readSmallFile(const std::filesystem::path& path, std::size_t maxByte
 
 // The same, with nothing for a missing file (a file that was never written).
 std::optional<std::string> readSmallFileIfAny(const std::filesystem::path& path, std::size_t maxBytes);
+
+}  // namespace halvex

@@ -5,7 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+namespace halvex {
+
 class SheetError : public std::runtime_error {
 public:
     explicit SheetError(const std::string& message) : std::runtime_error(message) {}
 };
+
+}  // namespace halvex

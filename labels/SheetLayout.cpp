@@ -4,6 +4,8 @@
 
 #include "SheetError.h"
 
+namespace halvex {
+
 SheetLayout::SheetLayout(const LabelTemplate& labelTemplate, int start)
     : m_template(labelTemplate), m_start(start) {
     const int last = m_template.labelsPerPage() - 1;
@@ -88,3 +90,5 @@ FigurePair distinctFigures(double first, double second) {
     }
     return pair;
 }
+
+}  // namespace halvex

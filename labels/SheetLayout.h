@@ -7,6 +7,8 @@
 
 #include "LabelTemplate.h"
 
+namespace halvex {
+
 // The most labels one run makes (a series, copies or a list).
 inline constexpr int kMaxLabels = 100000;
 
@@ -68,3 +70,5 @@ struct FigurePair {
     std::string second;
 };
 FigurePair distinctFigures(double first, double second);
+
+}  // namespace halvex

@@ -3,6 +3,8 @@
 #include "DotGrid.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 SheetPlan::SheetPlan(const LabelTemplate& labelTemplate, int start, double pictureWidth, double pictureHeight,
                      const Calibration& calibration, std::optional<int> printerDpi)
     : m_layout(labelTemplate, start),
@@ -30,3 +32,5 @@ PicturePlace SheetPlan::place(int label) const {
     }
     return place;
 }
+
+}  // namespace halvex

@@ -18,6 +18,8 @@
 #include "Calibration.h"
 #include "SheetLayout.h"
 
+namespace halvex {
+
 struct PicturePlace {
     int page = 0;
     int position = 0;  // on its page
@@ -44,3 +46,5 @@ private:
     Calibration m_calibration;
     std::optional<int> m_printerDpi;
 };
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 
 #include "TwoColourRows.h"
 
+namespace halvex {
+
 namespace {
 
 constexpr std::uint32_t kFileHeaderBytes = 14;
@@ -113,3 +115,5 @@ std::string encodeBmp(const RasterImage& image, BmpDepth depth) {
 WriteNotice writeBmp(const RasterImage& image, const std::string& path, Durability durability) {
     return replaceFile(path, encodeBmp(image), durability);
 }
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include "PictureFile.h"
 #include "TwoColourRows.h"
 
+namespace halvex {
+
 enum class BmpDepth {
     TrueColour,  // 24 bits a pixel, whatever the picture holds
     // 1 bit a pixel with a two-entry palette when the picture holds at most
@@ -24,3 +26,5 @@ std::string encodeTwoColourBmp(const PackedPicture& picture);
 // created or written.  What the write did beyond a whole replacement comes back.
 WriteNotice writeBmp(const RasterImage& image, const std::string& path,
                      Durability durability = Durability::Flushed);
+
+}  // namespace halvex

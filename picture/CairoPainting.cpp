@@ -16,6 +16,8 @@
 #include "TextPath.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 void setColour(cairo_t* cairo, TColor colour) {
@@ -227,3 +229,5 @@ void CairoPainter::paint(cairo_t* cairo, const DisplayList& list, double unitsPe
         std::visit(items, item);
     cairo_restore(cairo);
 }
+
+}  // namespace halvex

@@ -12,6 +12,9 @@
 struct _cairo;
 struct _cairo_font_face;
 struct FT_FaceRec_;
+
+namespace halvex {
+
 class TextPath;
 
 class CairoPainter {
@@ -38,3 +41,5 @@ private:
     TextPath& m_text;
     std::map<FT_FaceRec_*, _cairo_font_face*> m_faces;  // the text path's face, cairo's copy of it
 };
+
+}  // namespace halvex

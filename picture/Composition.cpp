@@ -14,6 +14,8 @@
 #include "Rotation.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 namespace {
 
 [[noreturn]] void failSize(long long width, long long height) {
@@ -515,3 +517,5 @@ ComposedPicture composePicture(const PictureInputs& inputs, TextPath& measurer) 
     draw(&barcode, nullptr, inputs, measurer, picture);
     return picture;
 }
+
+}  // namespace halvex

@@ -18,6 +18,8 @@
 #include "PictureLimits.h"
 #include "Symbology.h"
 
+namespace halvex {
+
 class TextPath;
 
 // The fonts of the main window's value and line boxes before any settings
@@ -150,3 +152,5 @@ ComposedPicture composePicture(const PictureInputs& inputs, TextPath& measurer);
 
 // True when text is empty or holds only spaces and control characters.
 bool isBlankLine(const std::string& text);
+
+}  // namespace halvex

@@ -14,6 +14,8 @@
 #include "Barcode.h"
 #include "Font.h"
 
+namespace halvex {
+
 // An axis-aligned bar or space: the pixels [left, right] x [top, bottom].
 struct DisplayRectangle {
     int left = 0;
@@ -57,3 +59,5 @@ struct DisplayList {
     TColor background = clWhite;
     std::vector<DisplayItem> items;
 };
+
+}  // namespace halvex

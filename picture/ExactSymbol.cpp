@@ -7,6 +7,8 @@
 #include "TextPath.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 // Digits of a whole EAN/UPC number, check digit included; 0 for the
@@ -164,3 +166,5 @@ ComposedPicture composeExact(PictureInputs inputs) {
     TextPath measurer;
     return composeExact(std::move(inputs), measurer);
 }
+
+}  // namespace halvex

@@ -17,6 +17,8 @@
 #include "Composition.h"
 #include "Encoding.h"
 
+namespace halvex {
+
 class TextPath;
 
 // EAN-8, EAN-13, UPC-A and UPC-E (and the add-ons): a value of digits
@@ -37,3 +39,5 @@ std::optional<std::string> inexactSymbolMessage(const PictureInputs& inputs, con
 // inexactSymbolMessage's text when the symbol would not carry the value.
 ComposedPicture composeExact(PictureInputs inputs, TextPath& measurer);
 ComposedPicture composeExact(PictureInputs inputs);
+
+}  // namespace halvex

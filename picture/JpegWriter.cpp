@@ -10,6 +10,8 @@
 // libjpeg's header wants FILE and size_t declared first.
 #include <jpeglib.h>
 
+namespace halvex {
+
 namespace {
 
 int dotsPerInch(int dotsPerMetre) {
@@ -92,3 +94,5 @@ std::string encodeJpeg(const RasterImage& image, int quality) {
 WriteNotice writeJpeg(const RasterImage& image, const std::string& path, int quality, Durability durability) {
     return replaceFile(path, encodeJpeg(image, quality), durability);
 }
+
+}  // namespace halvex

@@ -8,6 +8,8 @@
 #include "SheetError.h"
 #include "SheetPlan.h"
 
+namespace halvex {
+
 namespace {
 
 // Sizes beyond this many dots are absurd; the composition refuses them, and
@@ -147,3 +149,5 @@ PictureInputs labelInputs(const LabelRun& run, const PlacedLabel& label) {
         inputs.line2 = *label.line2;
     return inputs;
 }
+
+}  // namespace halvex

@@ -21,6 +21,8 @@
 #include "DotGrid.h"
 #include "LabelTemplate.h"
 
+namespace halvex {
+
 // The resolution of the window's picture on paper.
 inline constexpr double kDesignPixelsPerInch = 96.0;
 // Without a printer resolution the picture is composed on this grid: a
@@ -93,3 +95,5 @@ LabelRun planLabelRun(const LabelPicture& picture, const std::vector<std::string
 
 // The picture inputs of one label of the run.
 PictureInputs labelInputs(const LabelRun& run, const PlacedLabel& label);
+
+}  // namespace halvex

@@ -12,6 +12,8 @@
 #include "TextPath.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 // The sink, and what it threw: nothing may be thrown through cairo.
 struct PdfFile::Output {
     PdfSink sink;
@@ -94,3 +96,5 @@ std::string encodePdf(const DisplayList& drawing, int dpi) {
     pdf.finish();
     return bytes;
 }
+
+}  // namespace halvex

@@ -14,6 +14,8 @@
 struct _cairo;
 struct _cairo_surface;
 
+namespace halvex {
+
 // Points in a millimetre.
 inline constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 
@@ -55,3 +57,5 @@ private:
     _cairo* m_context = nullptr;
     bool m_finished = false;
 };
+
+}  // namespace halvex

@@ -12,8 +12,12 @@
 #include "AtomicFile.h"
 #include "RasterImage.h"
 
+namespace halvex {
+
 // A null image cannot be encoded.
 inline void requireImage(const RasterImage& image) {
     if (image.isNull())
         throw std::invalid_argument("there is no picture to write");
 }
+
+}  // namespace halvex

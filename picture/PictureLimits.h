@@ -1,4 +1,7 @@
 #pragma once
+
+namespace halvex {
+
 // The limits every front end shares: what a picture, a module and a bar
 // height may be, and how the main window's picture measures millimetres.
 
@@ -18,3 +21,5 @@ inline constexpr int kMaxModulePixels = 49;
 // picture can hold.
 inline constexpr int kMinHeightMM = 1;
 inline constexpr int kMaxWindowHeightMM = static_cast<int>(kMaxPictureSide / kPixelsPerMillimetre);
+
+}  // namespace halvex

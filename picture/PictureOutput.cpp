@@ -13,6 +13,8 @@
 #include "TextPath.h"
 #include "TwoColourPainting.h"
 
+namespace halvex {
+
 namespace {
 
 bool isVector(OutputFormat format) {
@@ -94,3 +96,5 @@ ScanResult verifyWritten(const PictureInputs& inputs, const ComposedPicture& com
     }
     return checkScan(picture, scanSubjectOf(inputs, composed));
 }
+
+}  // namespace halvex

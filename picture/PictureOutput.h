@@ -28,6 +28,8 @@
 #include "RasterImage.h"
 #include "ScanCheck.h"
 
+namespace halvex {
+
 class TextPath;
 
 enum class OutputFormat { Png, Bmp, Jpeg, Svg, Pdf };
@@ -69,3 +71,5 @@ std::string encodeRaster(const RasterImage& picture, OutputFormat format, const 
 // drawing painted as an image.
 ScanResult verifyWritten(const PictureInputs& inputs, const ComposedPicture& composed, OutputFormat format,
                          std::string_view bytes, TextPath& text);
+
+}  // namespace halvex

@@ -14,6 +14,8 @@
 
 #include "Composition.h"
 
+namespace halvex {
+
 namespace {
 
 bool sizeAllowed(long long width, long long height) {
@@ -285,3 +287,5 @@ std::optional<RasterImage> readPicture(std::string_view bytes) {
         return readJpeg(bytes);
     return std::nullopt;
 }
+
+}  // namespace halvex

@@ -10,9 +10,13 @@
 
 #include "RasterImage.h"
 
+namespace halvex {
+
 // The pictured pixels, or nullopt when the bytes are no such file or one
 // larger than a picture may be.
 std::optional<RasterImage> readPicture(std::string_view bytes);
 
 // The same for the file at `path`; nullopt too when it cannot be read.
 std::optional<RasterImage> readPictureFile(const std::string& path);
+
+}  // namespace halvex

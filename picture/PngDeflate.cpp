@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace halvex {
+
 namespace {
 
 class BitWriter {
@@ -210,3 +212,5 @@ std::string deflateRows(const std::string& bytes, std::size_t rowStride) {
     putBE32(out, adler32Of(data, size));
     return out;
 }
+
+}  // namespace halvex

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace halvex {
+
 // The zlib stream of `bytes`, PNG's filtered rows of `rowStride` bytes
 // each (filter byte included).  Any bytes and any stride are taken; a
 // stride beyond the deflate window (32768) only matches runs.
@@ -21,3 +23,5 @@ inline void putBE32(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
+
+}  // namespace halvex

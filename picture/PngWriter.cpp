@@ -7,6 +7,8 @@
 #include "PngDeflate.h"
 #include "TwoColourRows.h"
 
+namespace halvex {
+
 namespace {
 
 // zlib's compressor, kept per thread: setting one up costs more than
@@ -151,3 +153,5 @@ WriteNotice writePng(const RasterImage& image, const std::string& path, int comp
                      Durability durability) {
     return replaceFile(path, encodePng(image, compression), durability);
 }
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include "PictureFile.h"
 #include "TwoColourRows.h"
 
+namespace halvex {
+
 // zlib level 0 to 9; -1 is zlib's default.  A picture of at most two colours
 // is written as a 1-bit indexed PNG (the same pixels in a fraction of the
 // bytes), any other as 8-bit RGB.  Level 1, the fastest, compresses a 1-bit
@@ -22,3 +24,5 @@ std::string encodeTwoColourPng(const PackedPicture& picture, int compression = -
 // created or written.
 WriteNotice writePng(const RasterImage& image, const std::string& path, int compression = -1,
                      Durability durability = Durability::Flushed);
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+namespace halvex {
+
 RasterCanvas::RasterCanvas(RasterImage& image, TextPath* text, TPoint origin)
     : m_image(image), m_text(text ? text : &m_ownText), m_origin(origin) {}
 
@@ -285,3 +287,5 @@ void RasterCanvas::drawText(int x, int y, std::string_view text, int width) {
 int RasterCanvas::TextWidth(std::string_view text) {
     return m_text->advance(Font, text);
 }
+
+}  // namespace halvex

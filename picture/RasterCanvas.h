@@ -15,6 +15,8 @@
 #include "RasterImage.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 class RasterCanvas : public TCanvas {
 public:
     // Draws on `image`, shifted by `origin`; both, and `text` when given,
@@ -50,3 +52,5 @@ private:
     };
     std::optional<BarRun> m_run;
 };
+
+}  // namespace halvex

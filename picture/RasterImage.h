@@ -10,6 +10,8 @@
 
 #include "Font.h"
 
+namespace halvex {
+
 // A colour as a raster pixel: opaque.
 inline constexpr std::uint32_t opaquePixel(TColor colour) {
     return 0xFF000000u | (colour & 0xFFFFFFu);
@@ -31,3 +33,5 @@ struct RasterImage {
     // The colour at (x, y), without the alpha byte.
     TColor colour(int x, int y) const { return pixel(x, y) & 0xFFFFFFu; }
 };
+
+}  // namespace halvex

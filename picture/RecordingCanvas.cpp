@@ -4,6 +4,8 @@
 
 #include "Rotation.h"
 
+namespace halvex {
+
 RecordingCanvas::RecordingCanvas(DisplayList& list, TextPath& measurer, TPoint origin, TColor foreground,
                                  TColor background)
     : m_list(list),
@@ -57,3 +59,5 @@ void RecordingCanvas::TextOut(int x, int y, std::string_view text) {
 int RecordingCanvas::TextWidth(std::string_view text) {
     return m_measurer.advance(Font, text);
 }
+
+}  // namespace halvex

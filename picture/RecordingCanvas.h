@@ -9,6 +9,8 @@
 #include "DisplayList.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 class RecordingCanvas : public TCanvas {
 public:
     RecordingCanvas(DisplayList& list, TextPath& measurer, TPoint origin, TColor foreground,
@@ -30,3 +32,5 @@ private:
     TColor m_foreground;
     TColor m_background;
 };
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include "BarcodeError.h"
 #include "RasterCanvas.h"
 
+namespace halvex {
+
 namespace {
 
 // Replays the items on the engine's canvas over our raster.
@@ -82,3 +84,5 @@ RasterImage renderImage(const DisplayList& list, TextPath* text) {
     replay(list, canvas);
     return image;
 }
+
+}  // namespace halvex

@@ -6,6 +6,8 @@
 #include "DisplayList.h"
 #include "RasterImage.h"
 
+namespace halvex {
+
 class TextPath;
 
 // The list painted, background included, on a new picture of its size.
@@ -20,3 +22,5 @@ void paintDisplayList(const DisplayList& list, RasterImage& image, TextPath* tex
 // A picture of `width` x `height` pixels of one colour; throws EBarcodeError
 // when there is no memory for it.
 RasterImage filledImage(int width, int height, TColor colour);
+
+}  // namespace halvex

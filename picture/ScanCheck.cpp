@@ -18,6 +18,8 @@
 #include "Utf8.h"
 #include "ZxingFormat.h"
 
+namespace halvex {
+
 namespace {
 
 // Interleaved 2 of 5 has no length of its own in the symbol, so readers
@@ -347,3 +349,5 @@ std::string describeScan(const ScanResult& result, const ScanTextLookup& text) {
     }
     return fill(text(key), {{"read", result.read}, {"expected", result.expected}, {"why", why}});
 }
+
+}  // namespace halvex

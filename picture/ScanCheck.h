@@ -20,6 +20,8 @@
 #include "Encoding.h"
 #include "Symbology.h"
 
+namespace halvex {
+
 enum class ScanOutcome {
     Scans,             // reads as the value shown (read holds what a scanner reads)
     DoesNotScan,       // nothing reads
@@ -97,3 +99,5 @@ std::string builtInScanText(std::string_view key);
 
 // The outcome as one line of text.
 std::string describeScan(const ScanResult& result, const ScanTextLookup& text = builtInScanText);
+
+}  // namespace halvex

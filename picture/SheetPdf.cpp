@@ -9,6 +9,8 @@
 #include "CairoPainting.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 namespace {
 
 // The pictures of the last few labels: the labels of a run often repeat a
@@ -74,3 +76,5 @@ std::string encodeSheetPdf(const LabelRun& run, const ComposedLabel& seen) {
         run, [&bytes](std::string_view more) { bytes += more; }, seen);
     return bytes;
 }
+
+}  // namespace halvex

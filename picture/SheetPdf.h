@@ -10,6 +10,8 @@
 #include "LabelRun.h"
 #include "PdfWriter.h"
 
+namespace halvex {
+
 // The file's bytes to `sink` as each page is done: what is held meanwhile
 // does not grow with the number of labels.  Throws EBarcodeError when a
 // picture cannot be drawn (planLabelRun has drawn each once already) or
@@ -23,3 +25,5 @@ void writeSheetPdf(const LabelRun& run, const PdfSink& sink, const ComposedLabel
 
 // The whole file's bytes.
 std::string encodeSheetPdf(const LabelRun& run, const ComposedLabel& seen = {});
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include "TextPath.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 // Writes the file front to back; numbers go through to_chars, which is
@@ -153,3 +155,5 @@ std::string encodeSvg(const DisplayList& drawing, int dpi, TextPath* measurer) {
     svg << "</svg>\n";
     return std::move(svg.out);
 }
+
+}  // namespace halvex

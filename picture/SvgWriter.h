@@ -10,8 +10,12 @@
 
 #include "DisplayList.h"
 
+namespace halvex {
+
 class TextPath;
 
 // The whole file's bytes.  Text is placed with the metrics of `measurer`'s
 // fonts (a measurer of its own when none is given).
 std::string encodeSvg(const DisplayList& drawing, int dpi, TextPath* measurer = nullptr);
+
+}  // namespace halvex

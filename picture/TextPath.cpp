@@ -23,6 +23,8 @@
 
 #include "AsciiCase.h"
 
+namespace halvex {
+
 // The numbers here follow what Qt's FreeType engine does with the same
 // faces (NoAntialias, PreferFullHinting), so that a picture measures and
 // looks the same whether a window or the core draws it:
@@ -854,3 +856,5 @@ ShapedText TextPath::shape(const TFont& font, std::string_view text) {
         shaped.glyphs.push_back({p.index, p.x / 64.0, p.y / 64.0, p.face->face});
     return shaped;
 }
+
+}  // namespace halvex

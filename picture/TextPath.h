@@ -22,6 +22,8 @@
 
 struct FT_FaceRec_;
 
+namespace halvex {
+
 // A font's vertical metrics in whole pixels, rounded as the windows round
 // them.  A line of text takes `ascent + descent` rows from its top; the
 // baseline is `ascent` rows below its top.  Positions are measured down
@@ -74,3 +76,5 @@ private:
     struct Faces;
     std::unique_ptr<Faces> m_faces;
 };
+
+}  // namespace halvex

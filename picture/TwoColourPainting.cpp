@@ -13,6 +13,8 @@
 #include "RasterImage.h"
 #include "TextPath.h"
 
+namespace halvex {
+
 namespace {
 
 // Text is painted on its own picture, bigger than its box by half the box's
@@ -278,3 +280,5 @@ std::optional<TwoColours> paintTwoColours(const DisplayList& list, const RowLayo
         return std::nullopt;  // the painter's way says so in its own words
     }
 }
+
+}  // namespace halvex

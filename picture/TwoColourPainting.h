@@ -14,6 +14,8 @@
 #include "DisplayList.h"
 #include "TwoColourRows.h"
 
+namespace halvex {
+
 class TextPath;
 
 // The list's picture packed in `layout`, as packTwoColours(renderImage(list))
@@ -21,3 +23,5 @@ class TextPath;
 // or the list holds what only the painter draws (a rotated bar, text whose
 // ink reaches far beyond its line), for the caller to paint it as usual.
 std::optional<TwoColours> paintTwoColours(const DisplayList& list, const RowLayout& layout, TextPath& fonts);
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace halvex {
+
 namespace {
 
 // Each byte with its bits in reverse order.
@@ -120,3 +122,5 @@ bool packTwoColours(const RasterImage& rgb, const RowLayout& layout, TwoColours&
     }
     return twoColours;
 }
+
+}  // namespace halvex

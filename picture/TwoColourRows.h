@@ -11,6 +11,8 @@
 
 #include "RasterImage.h"
 
+namespace halvex {
+
 struct TwoColours {
     std::uint32_t first = 0;  // 0xRRGGBB, no alpha
     std::uint32_t second = 0;
@@ -40,3 +42,5 @@ struct PackedPicture {
 // Packs `rgb` into out.rows in `layout`, the bytes around
 // the pixels zero; false when the picture holds more than two colours.
 bool packTwoColours(const RasterImage& rgb, const RowLayout& layout, TwoColours& out);
+
+}  // namespace halvex

@@ -9,6 +9,8 @@
 
 #include "Barcode.h"
 
+namespace halvex {
+
 inline ZXing::BarcodeFormat zxingFormat(TBarcodeType type) {
     using F = ZXing::BarcodeFormat;
     switch (type) {
@@ -26,3 +28,5 @@ inline ZXing::BarcodeFormat zxingFormat(TBarcodeType type) {
     default: return F::Code128;
     }
 }
+
+}  // namespace halvex

@@ -10,6 +10,8 @@
 #include "Length.h"
 #include "QtText.h"
 
+namespace halvex {
+
 namespace {
 
 // The dialog's own texts, all in one place.
@@ -87,3 +89,5 @@ void TCalibrationForm::apply() {
     writeCalibrationFile(m_file, changed);
     m_calibrations = changed;
 }
+
+}  // namespace halvex

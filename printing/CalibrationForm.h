@@ -13,9 +13,12 @@
 #include "Calibration.h"
 #include "OkCancelForm.h"
 
-class Desktop;
 class QLabel;
 class QLineEdit;
+
+namespace halvex {
+
+class Desktop;
 
 class TCalibrationForm : public TOkCancelForm {
     Q_OBJECT
@@ -44,3 +47,5 @@ private:
     std::filesystem::path m_file;
     PrinterCalibrations m_calibrations;
 };
+
+}  // namespace halvex

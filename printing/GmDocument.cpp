@@ -8,6 +8,8 @@
 
 #include "QtPainting.h"
 
+namespace halvex {
+
 double GmMillimetersPer(TGmUnit unit) {
     switch (unit) {
     case gmInches: return 25.4;
@@ -214,3 +216,5 @@ void TGmCanvas::TextOut(double x, double y, const QString& text, const QFont& fo
         throw std::invalid_argument("TextOut: the text would lie more than a kilometre off the page");
     m_document.Page(m_currentPage).items.emplace_back(TGmTextItem{xMm, yMm, text, font});
 }
+
+}  // namespace halvex

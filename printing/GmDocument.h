@@ -19,6 +19,8 @@
 
 class QPainter;
 
+namespace halvex {
+
 // Units a caller may place things in.
 enum TGmUnit { gmMillimeters, gmInches, gmPoints };
 
@@ -167,3 +169,5 @@ private:
     TGmDocument& m_document;
     const int& m_currentPage;
 };
+
+}  // namespace halvex

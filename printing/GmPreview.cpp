@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace halvex {
+
 // The sheet of the current page on a grey desk.
 class TGmPageView : public QWidget {
 public:
@@ -122,3 +124,5 @@ void TGmPreview::relayout() {
     m_view->resize(sheet + QSize(2 * TGmPageView::desk, 2 * TGmPageView::desk));
     m_view->update();
 }
+
+}  // namespace halvex

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace halvex {
+
 class TGmPageView;
 
 class TGmPreview : public QScrollArea {
@@ -78,3 +80,5 @@ private:
     };
     std::optional<ZoomAnchor> m_zoomAnchor;
 };
+
+}  // namespace halvex

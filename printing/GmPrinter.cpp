@@ -15,6 +15,8 @@
 #include "PdfPageSize.h"
 #include "PdfWriter.h"
 
+namespace halvex {
+
 std::pair<int, int> GmPagesInRange(int from, int to, int numPages) {
     const int low = std::min(from, to);
     const int high = std::max(from, to);
@@ -207,3 +209,5 @@ int TGmPrinter::printPdf(const TGmDocument& document, int from, int to) {
     partial.setAutoRemove(false);
     return printed;
 }
+
+}  // namespace halvex

@@ -16,6 +16,8 @@
 #include <optional>
 #include <utility>
 
+namespace halvex {
+
 // The pages of 1..numPages that lie between `from` and `to` (either order):
 // {first, last}, or first > last when there are none.
 std::pair<int, int> GmPagesInRange(int from, int to, int numPages);
@@ -81,3 +83,5 @@ private:
     PdfPathProvider m_pdfPath;
     JobSettings m_job;
 };
+
+}  // namespace halvex

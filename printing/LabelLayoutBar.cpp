@@ -19,6 +19,8 @@
 #include "QtText.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 namespace {
 
 // The bar's own texts, all in one place.
@@ -217,3 +219,5 @@ void TLabelLayoutBar::calibrationButtonClick() {
         m_desktop.showError(error.what());
     }
 }
+
+}  // namespace halvex

@@ -25,10 +25,13 @@
 #include "LabelTemplate.h"
 #include "TLForm.h"
 
-class Desktop;
 class QComboBox;
 class QLabel;
 class QPushButton;
+
+namespace halvex {
+
+class Desktop;
 class TGmPreview;
 
 // User templates are read from this file in the current folder, beside the
@@ -102,3 +105,5 @@ private:
     LabelContents m_contents;
     std::optional<TGmDocument> m_singlePicture;  // the print command's page, while labels show
 };
+
+}  // namespace halvex

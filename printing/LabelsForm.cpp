@@ -12,6 +12,8 @@
 #include "QtText.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 namespace {
 
 // The dialog's own texts, all in one place.
@@ -101,3 +103,5 @@ void TLabelsForm::apply() {
     if (m_check)
         m_check(chosen);
 }
+
+}  // namespace halvex

@@ -11,11 +11,14 @@
 #include "LabelLayoutBar.h"
 #include "OkCancelForm.h"
 
-class Desktop;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+
+namespace halvex {
+
+class Desktop;
 
 class TLabelsForm : public TOkCancelForm {
     Q_OBJECT
@@ -48,3 +51,5 @@ private:
 
     std::function<void(const LabelContents&)> m_check;
 };
+
+}  // namespace halvex

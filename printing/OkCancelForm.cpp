@@ -7,6 +7,8 @@
 
 #include "Desktop.h"
 
+namespace halvex {
+
 namespace {
 
 namespace text {
@@ -42,3 +44,5 @@ void TOkCancelForm::okButtonClick() {
         m_desktop.showMessage(error.what());
     }
 }
+
+}  // namespace halvex

@@ -6,9 +6,12 @@
 
 #include "TLForm.h"
 
-class Desktop;
 class QLayout;
 class QPushButton;
+
+namespace halvex {
+
+class Desktop;
 
 class TOkCancelForm : public TLForm {
     Q_OBJECT
@@ -32,3 +35,5 @@ protected:
 private:
     Desktop& m_desktop;
 };
+
+}  // namespace halvex

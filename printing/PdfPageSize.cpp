@@ -9,6 +9,8 @@
 
 #include "Barcode.h"
 
+namespace halvex {
+
 namespace {
 
 [[noreturn]] void unexpected(const std::string& what) {
@@ -286,3 +288,5 @@ std::string withExactPageSize(std::string_view pdf, double widthPoints, double h
     out += "trailer\n" + trailer + "\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n";
     return out;
 }
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 // The PDF that Qt's writer made (`pdf`), with every page exactly
 // `widthPoints` x `heightPoints`: each page's box gets the exact size and
 // its drawing is moved by the difference, so that it keeps its place from
@@ -14,3 +16,5 @@
 // as Qt writes one (a cross-reference table, pages with a /MediaBox from
 // 0 0 and /Contents).
 std::string withExactPageSize(std::string_view pdf, double widthPoints, double heightPoints);
+
+}  // namespace halvex

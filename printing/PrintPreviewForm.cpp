@@ -20,6 +20,8 @@
 
 #include <string>
 
+namespace halvex {
+
 namespace {
 
 // The window's own texts, all in one place.
@@ -286,3 +288,5 @@ void TPrintPreviewForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
         FormShow();
 }
+
+}  // namespace halvex

@@ -11,13 +11,16 @@
 #include "GmPreview.h"
 #include "TLForm.h"
 
-class Desktop;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+
+namespace halvex {
+
+class Desktop;
 class TLabelLayoutBar;
 struct PictureInputs;
 
@@ -99,3 +102,5 @@ private:
     Desktop& m_desktop;
     QLabel* m_statusPanels[2] = {nullptr, nullptr};
 };
+
+}  // namespace halvex

@@ -17,6 +17,8 @@
 #include "QtText.h"
 #include "StrToInt.h"
 
+namespace halvex {
+
 namespace {
 
 // The window's texts about its pages.
@@ -166,3 +168,5 @@ void TPrintPreviewForm::printButtonClick() {
         m_desktop.showError(error.what());
     }
 }
+
+}  // namespace halvex

@@ -15,6 +15,8 @@
 class QDialog;
 class QImage;
 
+namespace halvex {
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -63,3 +65,5 @@ public:
     // folder) or a web address.  The outcome is not examined.
     virtual void openDocument(const std::string& target) = 0;
 };
+
+}  // namespace halvex

@@ -19,6 +19,8 @@
 
 #include "FontMapping.h"
 
+namespace halvex {
+
 namespace {
 
 struct NamedColour {
@@ -181,3 +183,5 @@ void TFontDialog::showColourInSample() {
         sample->setPalette(palette);
     }
 }
+
+}  // namespace halvex

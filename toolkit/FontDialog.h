@@ -14,6 +14,8 @@ class QComboBox;
 class QDialogButtonBox;
 class QFontDialog;
 
+namespace halvex {
+
 class TFontDialog : public QDialog {
     Q_OBJECT
 
@@ -41,3 +43,5 @@ private:
     QComboBox* m_colours;
     QDialogButtonBox* m_buttons;
 };
+
+}  // namespace halvex

@@ -8,6 +8,8 @@
 #include "FontFamilies.h"
 #include "QtText.h"
 
+namespace halvex {
+
 namespace {
 
 // Qt refuses pixel sizes below 1; very large ones are drawn as outlines and
@@ -98,3 +100,5 @@ TFont fromQFont(const QFont& font, TColor color) {
     t.Color = color & 0xFFFFFFu;
     return t;
 }
+
+}  // namespace halvex

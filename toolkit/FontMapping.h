@@ -16,6 +16,8 @@
 
 #include "Font.h"
 
+namespace halvex {
+
 // The family the font database is asked for when `name` is requested.
 QString substituteFamily(std::string_view name);
 
@@ -36,3 +38,5 @@ TFont chosenFont(const QFont& chosen, const TFont& initial, TColor color);
 inline unsigned toQRgb(TColor color) {
     return 0xFF000000u | (color & 0xFFFFFFu);
 }
+
+}  // namespace halvex

@@ -3,6 +3,8 @@
 #include "FontMapping.h"
 #include "QtText.h"
 
+namespace halvex {
+
 namespace {
 
 bool sameFace(const TFont& a, const TFont& b) {
@@ -42,3 +44,5 @@ int FontMeasurer::advance(const TFont& font, const QString& text) {
 int FontMeasurer::advance(const TFont& font, std::string_view text) {
     return advance(font, fromBytes(text));
 }
+
+}  // namespace halvex

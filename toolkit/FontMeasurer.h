@@ -18,6 +18,8 @@
 
 #include "Font.h"
 
+namespace halvex {
+
 class FontMeasurer {
 public:
     const QFont& qfont(const TFont& font);
@@ -34,3 +36,5 @@ private:
     std::optional<QFontMetrics> m_metrics;
     std::optional<std::pair<QString, int>> m_measured;
 };
+
+}  // namespace halvex

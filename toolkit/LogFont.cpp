@@ -5,6 +5,8 @@
 
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 std::int32_t readInt32(std::span<const std::uint8_t, LogFontSize> bytes, std::size_t at) {
@@ -120,3 +122,5 @@ LogFontBytes StoredFont::bytesFor(const TFont& current) const {
     }
     return encodeLogFont(logFontFromFont(current));
 }
+
+}  // namespace halvex

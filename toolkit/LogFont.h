@@ -8,6 +8,8 @@
 
 #include "Font.h"
 
+namespace halvex {
+
 inline constexpr std::size_t LogFontSize = 60;
 using LogFontBytes = std::array<std::uint8_t, LogFontSize>;
 
@@ -68,3 +70,5 @@ private:
     LogFontBytes m_bytes{};
     TFont m_font;
 };
+
+}  // namespace halvex

@@ -4,6 +4,8 @@
 
 #include "QtPainting.h"
 
+namespace halvex {
+
 PictureSize measurePicture(const PictureInputs& inputs) {
     const PictureLayout layout = composePicture(inputs).layout;
     return {layout.width, layout.height, layout.symbolWidth, layout.symbolHeight};
@@ -17,3 +19,5 @@ void drawPictureAt(QPainter& painter, const PictureInputs& inputs, QPointF topLe
     paintDisplayList(composed.drawing, painter);
     painter.restore();
 }
+
+}  // namespace halvex

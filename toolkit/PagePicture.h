@@ -11,6 +11,8 @@
 
 class QPainter;
 
+namespace halvex {
+
 // The picture's size in picture pixels, quiet zone included, and its size
 // without its text.
 struct PictureSize {
@@ -27,3 +29,5 @@ PictureSize measurePicture(const PictureInputs& inputs);
 // `topLeft` in the painter's units and each picture pixel `unitsPerPixel`
 // painter units wide and high.  Throws EBarcodeError as composePicture.
 void drawPictureAt(QPainter& painter, const PictureInputs& inputs, QPointF topLeft, double unitsPerPixel);
+
+}  // namespace halvex

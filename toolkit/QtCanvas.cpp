@@ -12,6 +12,8 @@
 #include "FontMapping.h"
 #include "QtText.h"
 
+namespace halvex {
+
 namespace {
 
 // Shifts beyond this are no picture's; they are left to QPainter.
@@ -179,3 +181,5 @@ void QtCanvas::drawText(int x, int y, std::string_view text, int width) {
 int QtCanvas::TextWidth(std::string_view text) {
     return m_measurer->advance(Font, text);
 }
+
+}  // namespace halvex

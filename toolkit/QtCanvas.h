@@ -15,6 +15,8 @@
 #include "Canvas.h"
 #include "FontMeasurer.h"
 
+namespace halvex {
+
 class QtCanvas : public TCanvas {
 public:
     // The image must outlive the canvas and be of a format QPainter paints on.
@@ -66,3 +68,5 @@ private:
     };
     std::optional<BarRun> m_run;
 };
+
+}  // namespace halvex

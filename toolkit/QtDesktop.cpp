@@ -18,6 +18,8 @@
 #include "FontMapping.h"
 #include "QtText.h"
 
+namespace halvex {
+
 namespace {
 
 // "JPeg Image (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp" -> its choices: the
@@ -112,3 +114,5 @@ void QtDesktop::openDocument(const std::string& target) {
                          : QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
     QDesktopServices::openUrl(url);
 }
+
+}  // namespace halvex

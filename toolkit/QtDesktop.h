@@ -7,6 +7,8 @@
 
 #include "Desktop.h"
 
+namespace halvex {
+
 class QtDesktop : public Desktop {
 public:
     // messageTitle heads the message boxes and the error display.
@@ -26,3 +28,5 @@ private:
 
     std::string m_messageTitle;
 };
+
+}  // namespace halvex

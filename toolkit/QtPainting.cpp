@@ -6,6 +6,8 @@
 #include "QtCanvas.h"
 #include "Utf8.h"
 
+namespace halvex {
+
 namespace {
 
 // Replays the items on the engine's canvas over Qt.
@@ -53,3 +55,5 @@ void paintDisplayList(const DisplayList& list, QPainter& painter) {
     for (const DisplayItem& item : list.items)
         std::visit(replay, item);
 }
+
+}  // namespace halvex

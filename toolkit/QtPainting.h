@@ -7,7 +7,11 @@
 
 class QPainter;
 
+namespace halvex {
+
 // Paints the list, background included, with its top-left corner at the
 // painter's origin, one picture pixel to one painter unit.  Rectangles of
 // the background colour are left out: the background is there already.
 void paintDisplayList(const DisplayList& list, QPainter& painter);
+
+}  // namespace halvex

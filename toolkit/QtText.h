@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 inline QString fromBytes(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -17,3 +19,5 @@ inline std::string toBytes(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
+
+}  // namespace halvex

@@ -9,6 +9,8 @@
 
 #include "RasterImage.h"
 
+namespace halvex {
+
 inline QImage imageView(std::shared_ptr<const RasterImage> picture) {
     if (!picture || picture->isNull())
         return {};
@@ -22,3 +24,5 @@ inline QImage imageView(std::shared_ptr<const RasterImage> picture) {
     view.setDotsPerMeterY(pixels.dotsPerMeterY);
     return view;
 }
+
+}  // namespace halvex

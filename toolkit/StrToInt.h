@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace halvex {
+
 // Leading blanks, an optional sign, then decimal digits and nothing else,
 // within the signed 32-bit range.
 inline std::optional<std::int32_t> strToInt(std::string_view text) {
@@ -36,3 +38,5 @@ inline std::optional<std::int32_t> strToInt(std::string_view text) {
 inline std::string invalidIntegerMessage(std::string_view text) {
     return "'" + std::string(text) + "' is not a valid integer value";
 }
+
+}  // namespace halvex

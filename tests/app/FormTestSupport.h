@@ -21,6 +21,8 @@
 #include "TLForm.h"
 #include "TempDir.h"
 
+namespace halvex {
+
 namespace formtest {
 
 // Each window test runs in its own empty current folder (where the settings
@@ -96,3 +98,5 @@ inline std::optional<oracle::Decoded> decodeBars(const QImage& picture, int bars
 }
 
 }  // namespace formtest
+
+}  // namespace halvex

@@ -26,6 +26,8 @@
 #include "ScanOracle.h"
 #include "TempDir.h"
 
+using namespace halvex;
+
 namespace fs = std::filesystem;
 
 namespace {

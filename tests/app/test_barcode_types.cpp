@@ -7,6 +7,8 @@
 
 #include "BarcodeTypes.h"
 
+using namespace halvex;
+
 namespace {
 
 const BarcodeTypeRow& rowOf(TBarcodeType type) {

@@ -10,6 +10,8 @@
 #include "HelpPage.h"
 #include "TempDir.h"
 
+using namespace halvex;
+
 namespace fs = std::filesystem;
 
 TEST(HelpPage, TheCurrentFolderComesFirstThenTheInstalledCopy) {

@@ -28,6 +28,8 @@
 #include "QtTestApplication.h"
 #include "TempDir.h"
 
+using namespace halvex;
+
 namespace fs = std::filesystem;
 
 namespace {

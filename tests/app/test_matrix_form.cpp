@@ -25,6 +25,8 @@
 #include "PrintPreviewForm.h"
 #include "QtTestApplication.h"
 
+using namespace halvex;
+
 using formtest::control;
 
 namespace fs = std::filesystem;

@@ -30,6 +30,8 @@
 #include "ScanOracle.h"
 #include "TempDir.h"
 
+using namespace halvex;
+
 using formtest::control;
 
 namespace fs = std::filesystem;

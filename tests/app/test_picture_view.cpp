@@ -13,6 +13,8 @@
 #include "QtTestApplication.h"
 #include "Widgets.h"
 
+using namespace halvex;
+
 namespace {
 
 // Bars of one, two and three pixels, a grey row and a red pixel: any

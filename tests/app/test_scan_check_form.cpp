@@ -21,6 +21,8 @@
 #include "Rendering.h"
 #include "TempDir.h"
 
+using namespace halvex;
+
 using formtest::control;
 
 namespace fs = std::filesystem;

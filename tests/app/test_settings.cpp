@@ -20,6 +20,8 @@
 #include "Settings.h"
 #include "TempDir.h"
 
+using namespace halvex;
+
 namespace {
 
 using FakeControls = FakeSettingsControls;

@@ -7,6 +7,8 @@
 #include "Barcode.h"
 #include "ScanOracle.h"
 
+namespace halvex {
+
 namespace enc {
 
 struct Options {
@@ -77,3 +79,5 @@ inline std::string runLengths(const std::string& row) {
 }
 
 }  // namespace enc
+
+}  // namespace halvex

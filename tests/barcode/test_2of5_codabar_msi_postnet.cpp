@@ -8,6 +8,8 @@
 
 #include "EncoderTestSupport.h"
 
+using namespace halvex;
+
 namespace {
 
 std::string encode(TBarcodeType typ, const std::string& text) {

@@ -8,6 +8,8 @@
 
 #include "Barcode.h"
 
+using namespace halvex;
+
 namespace {
 
 constexpr const char* kStopModules = "6270506";  // stop 2331112, ISO/IEC 15417

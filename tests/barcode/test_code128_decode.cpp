@@ -12,6 +12,8 @@
 #include "Barcode.h"
 #include "ScanOracle.h"
 
+using namespace halvex;
+
 namespace {
 
 struct Reading {

@@ -5,6 +5,8 @@
 
 #include "EncoderTestSupport.h"
 
+using namespace halvex;
+
 namespace {
 
 std::string encode(TBarcodeType typ, const std::string& text, bool checksum = false) {

@@ -14,6 +14,8 @@
 #include "Barcode.h"
 #include "Bcchksum.h"
 
+using namespace halvex;
+
 namespace {
 
 // Counts the OnChange calls of one component.

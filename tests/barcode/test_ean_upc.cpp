@@ -7,6 +7,8 @@
 
 #include "EncoderTestSupport.h"
 
+using namespace halvex;
+
 namespace {
 
 // Only the symbology drawn: with UPC-A enabled zxing-cpp reports an EAN-13

@@ -8,6 +8,8 @@
 
 #include "EncoderTestSupport.h"
 
+using namespace halvex;
+
 namespace {
 
 // A module string is valid when OneBarProps accepts every character.

@@ -14,6 +14,8 @@
 #include "Encoders.h"
 #include "ZxingFormat.h"
 
+using namespace halvex;
+
 namespace {
 
 // An encoding or the message it was refused with.

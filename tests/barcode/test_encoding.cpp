@@ -13,6 +13,8 @@
 #include "EncoderTestSupport.h"
 #include "ZxingFormat.h"
 
+using namespace halvex;
+
 namespace {
 
 using N = TEncodingNote;

@@ -12,6 +12,8 @@
 #include "Canvas.h"
 #include "Rotation.h"
 
+using namespace halvex;
+
 namespace {
 
 class RecordingCanvas : public TCanvas {

@@ -14,6 +14,8 @@
 #include "MatrixOracle.h"
 #include "MatrixSymbol.h"
 
+using namespace halvex;
+
 namespace {
 
 using S = MatrixSymbology;

@@ -14,6 +14,8 @@
 #include "MatrixSymbol.h"
 #include "Utf8.h"
 
+using namespace halvex;
+
 namespace {
 
 using S = MatrixSymbology;

@@ -10,6 +10,8 @@
 #include "Symbology.h"
 #include "Utf8.h"
 
+using namespace halvex;
+
 namespace {
 
 std::string messageOf(const Symbology& symbology, const std::string& text) {

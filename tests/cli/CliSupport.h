@@ -15,6 +15,8 @@
 #include "PixelHelpers.h"
 #include "ScanOracle.h"
 
+namespace halvex {
+
 namespace clitest {
 
 namespace fs = std::filesystem;
@@ -93,3 +95,5 @@ inline std::vector<std::pair<int, int>> darkRuns(const QImage& image, int y) {
 }
 
 }  // namespace clitest
+
+}  // namespace halvex

@@ -15,6 +15,8 @@
 
 #include "CliSupport.h"
 
+namespace halvex {
+
 namespace clitest {
 
 // Qt's SVG renderer needs a GUI application (for its fonts), made when
@@ -71,3 +73,5 @@ inline QImage pictureOf(const std::string& path, int dpi = 96) {
 }
 
 }  // namespace clitest
+
+}  // namespace halvex

@@ -13,6 +13,8 @@
 
 #include "CliSupport.h"
 
+using namespace halvex;
+
 using namespace clitest;
 
 namespace {

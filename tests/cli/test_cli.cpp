@@ -17,6 +17,8 @@
 #include "Barcode.h"
 #include "Symbology.h"
 
+using namespace halvex;
+
 extern char** environ;
 
 namespace {

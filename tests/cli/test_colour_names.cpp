@@ -9,6 +9,8 @@
 
 #include "ColourName.h"
 
+using namespace halvex;
+
 TEST(ColourName, EveryKeywordAsQtReadsIt) {
     int names = 0;
     for (const QString& name : QColor::colorNames()) {

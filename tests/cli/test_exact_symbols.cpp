@@ -11,6 +11,8 @@
 
 #include "CliSupport.h"
 
+using namespace halvex;
+
 namespace {
 
 using namespace clitest;

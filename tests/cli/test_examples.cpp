@@ -17,6 +17,8 @@
 #include "FilePictures.h"
 #include "MatrixOracle.h"
 
+using namespace halvex;
+
 using namespace clitest;
 
 namespace {

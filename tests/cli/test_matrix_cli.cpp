@@ -15,6 +15,8 @@
 #include "FilePictures.h"
 #include "MatrixOracle.h"
 
+using namespace halvex;
+
 using namespace clitest;
 
 namespace {

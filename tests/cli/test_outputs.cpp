@@ -14,6 +14,8 @@
 #include "CliSupport.h"
 #include "JpegFacts.h"
 
+using namespace halvex;
+
 using namespace clitest;
 using namespace jpegfacts;
 

@@ -17,6 +17,8 @@
 #include "PixelHelpers.h"
 #include "ScanOracle.h"
 
+using namespace halvex;
+
 namespace {
 
 namespace fs = std::filesystem;

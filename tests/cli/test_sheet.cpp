@@ -18,6 +18,8 @@
 #include "TempDir.h"
 #include "TemplateListing.h"
 
+using namespace halvex;
+
 using namespace clitest;
 
 namespace {

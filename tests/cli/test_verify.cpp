@@ -8,6 +8,8 @@
 
 #include "CliSupport.h"
 
+using namespace halvex;
+
 using namespace clitest;
 
 TEST(Verify, RenderExitsWith3AndTheReasonWhenTheSymbolDoesNotScanAsItsValue) {

@@ -1,8 +1,8 @@
 #pragma once
 // The program's ways of writing a whole file, behind one call, so that each
 // rule about files is checked for every one of them: the settings and
-// language files (writeFileAtomically), a picture saved from the window or
-// by `render` (replaceFile, flushed) and a picture of a batch (unflushed),
+// language files and a picture saved from the window or by `render`
+// (replaceFile, flushed), a picture of a batch (unflushed),
 // each also as on a file system without anonymous files, and a picture of a
 // batch that has written into the folder before (its folder held open).
 
@@ -16,6 +16,8 @@
 
 #include "AtomicFile.h"
 #include "AtomicFileTestHook.h"
+
+namespace halvex {
 
 namespace writers {
 // What the last write through one of these said beyond a whole replacement.
@@ -40,15 +42,7 @@ struct Writer {
 
 namespace writers {
 
-inline std::optional<std::string> settingsOrLanguageFile(const std::filesystem::path& path,
-                                                         const std::string& bytes) {
-    std::string why;
-    if (writeFileAtomically(path, bytes, &why, &lastNotice))
-        return std::nullopt;
-    return why.empty() ? std::string("(no reason given)") : why;
-}
-
-inline std::optional<std::string> picture(const std::filesystem::path& path, const std::string& bytes) {
+inline std::optional<std::string> flushed(const std::filesystem::path& path, const std::string& bytes) {
     try {
         lastNotice = replaceFile(path.string(), bytes, Durability::Flushed);
     } catch (const FileWriteError& e) {
@@ -88,12 +82,10 @@ inline std::optional<std::string> batchPictureInAHeldFolder(const std::filesyste
 
 inline const std::vector<Writer>& allWriters() {
     static const std::vector<Writer> writers = {
-        {"settings and language file", writers::settingsOrLanguageFile},
-        {"picture, flushed", writers::picture},
+        {"settings, language file and picture, flushed", writers::flushed},
         {"picture of a batch, unflushed", writers::batchPicture},
         {"picture of a batch, its folder held open", writers::batchPictureInAHeldFolder},
-        {"settings and language file, named temporary", writers::settingsOrLanguageFile, true},
-        {"picture, flushed, named temporary", writers::picture, true},
+        {"settings, language file and picture, flushed, named temporary", writers::flushed, true},
         {"picture of a batch, unflushed, named temporary", writers::batchPicture, true},
     };
     return writers;
@@ -113,3 +105,5 @@ inline std::vector<std::string> folderEntries(const std::filesystem::path& folde
     std::sort(names.begin(), names.end());
     return names;
 }
+
+}  // namespace halvex

@@ -21,6 +21,8 @@
 #include "TempDir.h"
 #include "Writers.h"
 
+using namespace halvex;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,7 +38,7 @@ mode_t modeOf(const fs::path& path) {
 TEST(AtomicFile, CreatesANewFileWithTheUsualPermissions) {
     TempDir dir;
     const std::string bytes("a\0b\r\n\xFF", 6);
-    ASSERT_TRUE(writeFileAtomically(dir / "new.cfg", bytes));
+    ASSERT_NO_THROW(replaceFile((dir / "new.cfg").string(), bytes));
     EXPECT_EQ(readFile(dir / "new.cfg"), bytes);
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -48,7 +50,7 @@ TEST(AtomicFile, ReplacesAFileAndKeepsItsPermissions) {
     TempDir dir;
     writeFile(dir / "old.cfg", std::string(1000, 'o'));
     fs::permissions(dir / "old.cfg", fs::perms(0640));
-    ASSERT_TRUE(writeFileAtomically(dir / "old.cfg", "short"));
+    ASSERT_NO_THROW(replaceFile((dir / "old.cfg").string(), "short"));
     EXPECT_EQ(readFile(dir / "old.cfg"), "short");
     EXPECT_EQ(modeOf(dir / "old.cfg"), 0640u);
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"old.cfg"});
@@ -58,7 +60,7 @@ TEST(AtomicFile, WritesThroughASymbolicLink) {
     TempDir dir;
     writeFile(dir / "target.ini", "old");
     fs::create_symlink(dir / "target.ini", dir / "link.ini");
-    ASSERT_TRUE(writeFileAtomically(dir / "link.ini", "new"));
+    ASSERT_NO_THROW(replaceFile((dir / "link.ini").string(), "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(readFile(dir / "target.ini"), "new");
 }
@@ -66,14 +68,22 @@ TEST(AtomicFile, WritesThroughASymbolicLink) {
 TEST(AtomicFile, FailsWithoutTouchingAnythingWhenTheFolderCannotTakeAFile) {
     TempDir dir;
     writeFile(dir / "plain", "x");
-    std::string why;
+    // Each refusal names the file and says why.
+    const auto refusal = [](const fs::path& path) {
+        try {
+            replaceFile(path.string(), "data");
+            ADD_FAILURE() << path << " was written";
+        } catch (const FileWriteError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot create file " + path.string());
+            EXPECT_FALSE(error.reason().empty());
+        }
+    };
     // A regular file where a folder should be: nothing can be created there.
-    EXPECT_FALSE(writeFileAtomically(dir / "plain" / "file.cfg", "data", &why));
-    EXPECT_FALSE(why.empty());
-    EXPECT_FALSE(writeFileAtomically(dir / "missing" / "file.cfg", "data"));
+    refusal(dir / "plain" / "file.cfg");
+    refusal(dir / "missing" / "file.cfg");
     // A folder in the file's place is not replaced.
     fs::create_directory(dir / "folder.cfg");
-    EXPECT_FALSE(writeFileAtomically(dir / "folder.cfg", "data"));
+    refusal(dir / "folder.cfg");
     EXPECT_TRUE(fs::is_directory(dir / "folder.cfg"));
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"folder.cfg", "plain"}));
 }

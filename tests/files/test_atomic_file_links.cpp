@@ -20,6 +20,8 @@
 #include "TempDir.h"
 #include "Writers.h"
 
+using namespace halvex;
+
 namespace fs = std::filesystem;
 
 namespace {

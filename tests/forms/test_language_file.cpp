@@ -8,6 +8,8 @@
 #include "../support/TempDir.h"
 #include "LanguageFile.h"
 
+using namespace halvex;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,12 +23,14 @@ Contents contentsOf(const std::string& text) {
 
 }  // namespace
 
-// Readable failures; found by argument-dependent lookup.
+// Readable failures; found by argument-dependent lookup, so beside the type.
+namespace halvex {
 void PrintTo(const LanguageFile::Section& s, std::ostream* os) {
     *os << "[" << s.name << "]";
     for (auto& [key, value] : s.keys)
         *os << " " << key << "=" << value << ";";
 }
+}  // namespace halvex
 
 TEST(LanguageFile, ReadsHandWrittenVariants) {
     struct Case {

@@ -26,6 +26,8 @@
 #include "../support/TempDir.h"
 #include "TLForm.h"
 
+using namespace halvex;
+
 namespace fs = std::filesystem;
 
 // Readable failures for texts; found by argument-dependent lookup.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace halvex {
+
 inline void check(bool condition) {
     if (!condition)
         std::abort();
@@ -40,3 +42,5 @@ private:
     std::size_t m_size;
     std::size_t m_at = 0;
 };
+
+}  // namespace halvex

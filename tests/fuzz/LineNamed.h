@@ -8,6 +8,8 @@
 
 #include "FuzzInput.h"
 
+namespace halvex {
+
 inline void checkNamesALine(const std::string& message, std::string_view fileName, std::string_view text) {
     const std::string start = std::string(fileName) + ", line ";
     check(message.compare(0, start.size(), start) == 0);
@@ -21,3 +23,5 @@ inline void checkNamesALine(const std::string& message, std::string_view fileNam
     const long long lines = std::count(text.begin(), text.end(), '\n') + 1;
     check(line >= 1 && line <= lines);
 }
+
+}  // namespace halvex

@@ -11,6 +11,8 @@
 #include "LineNamed.h"
 #include "SheetError.h"
 
+using namespace halvex;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxCalibrationFile)
         return 0;

@@ -14,6 +14,8 @@
 #include "CsvReader.h"
 #include "FuzzInput.h"
 
+using namespace halvex;
+
 namespace {
 
 std::string quoted(const std::string& field) {

@@ -17,6 +17,8 @@
 #include "Encoders.h"
 #include "FuzzInput.h"
 
+using namespace halvex;
+
 namespace {
 
 // A 16 x 16 raster that fills each polygon's bounding box, clipped to the

@@ -11,6 +11,8 @@
 #include "FuzzInput.h"
 #include "Gs1.h"
 
+using namespace halvex;
+
 namespace {
 
 bool digits(std::string_view text) {

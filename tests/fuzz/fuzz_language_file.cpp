@@ -12,6 +12,8 @@
 #include "FuzzInput.h"
 #include "LanguageFile.h"
 
+using namespace halvex;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     LanguageFile file;
     file.loadText({reinterpret_cast<const char*>(data), size});

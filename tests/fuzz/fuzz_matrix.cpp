@@ -12,6 +12,8 @@
 #include "Gs1.h"
 #include "MatrixSymbol.h"
 
+using namespace halvex;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader input(data, size);
     const auto symbology = static_cast<MatrixSymbology>(input.take<std::uint8_t>() % MatrixSymbologyCount);

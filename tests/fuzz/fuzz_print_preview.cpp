@@ -23,6 +23,8 @@
 #include "PrintPreviewForm.h"
 #include "StrToInt.h"
 
+using namespace halvex;
+
 namespace {
 
 // A length byte, then that many bytes as Latin-1 text.

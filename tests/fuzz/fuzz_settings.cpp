@@ -12,6 +12,8 @@
 #include "Settings.h"
 #include "Utf8.h"
 
+using namespace halvex;
+
 namespace {
 
 using Controls = FakeSettingsControls;

@@ -14,6 +14,8 @@
 #include "LineNamed.h"
 #include "SheetError.h"
 
+using namespace halvex;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxTemplateFile)
         return 0;

@@ -12,6 +12,8 @@
 #include "SheetTestSupport.h"
 #include "TempDir.h"
 
+using namespace halvex;
+
 TEST(Calibration, AppliedToALabel) {
     struct Case {
         Calibration calibration;

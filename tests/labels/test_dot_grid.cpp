@@ -9,6 +9,8 @@
 #include "DotGrid.h"
 #include "SheetTestSupport.h"
 
+using namespace halvex;
+
 TEST(DotGrid, MillimetresToWholeDots) {
     struct Case {
         double millimetres;

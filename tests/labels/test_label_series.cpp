@@ -9,6 +9,8 @@
 #include "LabelSeries.h"
 #include "SheetTestSupport.h"
 
+using namespace halvex;
+
 namespace {
 
 using Values = std::vector<std::string>;

@@ -13,6 +13,8 @@
 #include "TempDir.h"
 #include "TemplateListing.h"
 
+using namespace halvex;
+
 namespace {
 
 constexpr double kInch = 25.4;

@@ -10,6 +10,8 @@
 #include "SheetPlan.h"
 #include "SheetTestSupport.h"
 
+using namespace halvex;
+
 // A start position skips labels of the first sheet only; the run then goes
 // on at the top left of the next sheet.
 TEST(SheetLayout, StartPositionsCrossingPages) {

@@ -13,6 +13,8 @@
 #include "BmpWriter.h"
 #include "PixelHelpers.h"
 
+using namespace halvex;
+
 namespace {
 
 std::uint32_t le32(const std::string& s, std::size_t at) {

@@ -13,6 +13,8 @@
 #include "QtCanvas.h"
 #include "Rendering.h"
 
+using namespace halvex;
+
 namespace {
 
 TFont fontOfPoints(int points) {

@@ -16,6 +16,8 @@
 #include "PixelHelpers.h"
 #include "Rendering.h"
 
+using namespace halvex;
+
 namespace {
 
 template <typename Item>

@@ -18,6 +18,8 @@
 #include "Rendering.h"
 #include "SheetTestSupport.h"
 
+using namespace halvex;
+
 namespace {
 
 // The rows of the first column that are bar, from the top.

@@ -14,6 +14,8 @@
 #include "Rendering.h"
 #include "ScanCheck.h"
 
+using namespace halvex;
+
 namespace {
 
 using S = MatrixSymbology;

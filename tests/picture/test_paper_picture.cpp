@@ -18,6 +18,8 @@
 #include "PixelHelpers.h"
 #include "Rendering.h"
 
+using namespace halvex;
+
 namespace {
 
 // A font of `points` at `dpi`, as a label's picture scales the window's

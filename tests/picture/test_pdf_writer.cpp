@@ -21,6 +21,8 @@
 #include "PixelHelpers.h"
 #include "TextPath.h"
 
+using namespace halvex;
+
 namespace {
 
 std::string savedPdf(const QTemporaryDir& dir, const std::string& bytes) {

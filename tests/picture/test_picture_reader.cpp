@@ -18,6 +18,8 @@
 #include "PngWriter.h"
 #include "Rendering.h"
 
+using namespace halvex;
+
 namespace {
 
 // Bars of two colours, or with a third colour in a corner, `width` wide.

@@ -12,6 +12,8 @@
 
 #include "PngDeflate.h"
 
+using namespace halvex;
+
 namespace {
 
 // The bytes zlib inflates `stream` to; fails the test when zlib refuses it

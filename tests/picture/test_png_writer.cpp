@@ -15,6 +15,8 @@
 #include "PixelHelpers.h"
 #include "PngWriter.h"
 
+using namespace halvex;
+
 namespace {
 
 std::uint32_t be32(const std::string& s, std::size_t at) {

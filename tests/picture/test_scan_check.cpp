@@ -10,6 +10,8 @@
 #include "Rendering.h"
 #include "ScanCheck.h"
 
+using namespace halvex;
+
 namespace {
 
 struct Checked {

@@ -17,6 +17,8 @@
 #include "FontMapping.h"
 #include "SvgWriter.h"
 
+using namespace halvex;
+
 namespace {
 
 struct Element {

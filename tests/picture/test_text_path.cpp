@@ -14,6 +14,8 @@
 
 #include "TextPath.h"
 
+using namespace halvex;
+
 namespace {
 
 constexpr TColor kInk = 0x204060;

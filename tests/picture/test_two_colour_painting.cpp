@@ -16,6 +16,8 @@
 #include "TextPath.h"
 #include "TwoColourPainting.h"
 
+using namespace halvex;
+
 namespace {
 
 enum class Way { Direct, Painter };

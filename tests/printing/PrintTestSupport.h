@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace halvex {
+
 namespace printtest {
 
 // Runs `program` with `arguments`; its standard output, or nullopt when it
@@ -120,3 +122,5 @@ inline QRect darkBox(const QImage& image, QRect area) {
 }
 
 }  // namespace printtest
+
+}  // namespace halvex

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+using namespace halvex;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -20,6 +20,8 @@
 #include "PdfWriter.h"
 #include "PrintTestSupport.h"
 
+using namespace halvex;
+
 namespace {
 
 // A PDF of Qt's writer with `pages` pages of `paperMm` (upright or turned),

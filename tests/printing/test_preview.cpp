@@ -12,6 +12,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace halvex;
+
 namespace {
 
 QImage blackPicture(int width, int height) {

@@ -15,6 +15,8 @@
 #include <climits>
 #include <vector>
 
+using namespace halvex;
+
 namespace {
 
 using printtest::pdfPageCount;

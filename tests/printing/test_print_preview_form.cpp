@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+using namespace halvex;
+
 namespace {
 
 // Enabled states of First, Prev, Next and Last.

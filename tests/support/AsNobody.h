@@ -24,6 +24,8 @@
 
 #include "TempDir.h"
 
+namespace halvex {
+
 // True when the test ran as `nobody` in a child process and the caller has
 // nothing more to do; false when the caller is to run the test itself.
 inline bool rerunAsNobody() {
@@ -80,3 +82,5 @@ inline bool asNobody(const std::function<bool()>& part) {
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
 }
+
+}  // namespace halvex

@@ -15,6 +15,8 @@
 
 #include "Desktop.h"
 
+namespace halvex {
+
 class FakeDesktop : public Desktop {
 public:
     std::vector<std::string> messages;
@@ -86,3 +88,5 @@ public:
 
     void openDocument(const std::string& target) override { openedDocuments.push_back(target); }
 };
+
+}  // namespace halvex

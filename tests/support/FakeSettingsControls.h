@@ -9,6 +9,8 @@
 
 #include "Settings.h"
 
+namespace halvex {
+
 inline const TFont DesignFont{.Name = "MS Sans Serif", .Height = -16};
 
 struct FakeSettingsControls : SettingsControls {
@@ -42,3 +44,5 @@ struct FakeSettingsControls : SettingsControls {
     }
     void setShowTextFont(const TFont& f) override { showTextFont = f; }
 };
+
+}  // namespace halvex

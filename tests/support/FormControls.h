@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace halvex {
+
 namespace formtest {
 
 // The one control called `name` anywhere under `form`, as a T.  A missing
@@ -38,3 +40,5 @@ T* control(const QWidget& form, const char* name) {
 }
 
 }  // namespace formtest
+
+}  // namespace halvex

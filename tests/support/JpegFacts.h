@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+namespace halvex {
+
 namespace jpegfacts {
 
 // The JPEG's markers: SOFn kind, component count and the quantisation
@@ -72,3 +74,5 @@ inline std::array<int, 64> scaledForQuality90(const std::array<int, 64>& natural
 }
 
 }  // namespace jpegfacts
+
+}  // namespace halvex

@@ -13,6 +13,8 @@
 
 extern char** environ;
 
+namespace halvex {
+
 namespace oracle {
 
 // A code point in UTF-8 (RFC 3629 section 3).
@@ -176,3 +178,5 @@ std::string shown(const std::string& bytes) {
 }
 
 }  // namespace oracle
+
+}  // namespace halvex

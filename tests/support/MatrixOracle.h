@@ -13,6 +13,8 @@
 #include "MatrixSymbol.h"
 #include "ScanOracle.h"
 
+namespace halvex {
+
 namespace oracle {
 
 // `pixels` pixels a module, `quiet` light modules on every side; a linear
@@ -65,3 +67,5 @@ inline std::string repeated(std::size_t count, const std::string& text) {
 }
 
 }  // namespace oracle
+
+}  // namespace halvex

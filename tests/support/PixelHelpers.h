@@ -8,6 +8,8 @@
 #include "RasterImage.h"
 #include "ScanOracle.h"
 
+namespace halvex {
+
 // A background that no drawing uses, to tell "untouched" from "white".
 inline constexpr QRgb kUntouched = 0xFF808080;
 
@@ -76,3 +78,5 @@ inline oracle::GrayImage toGray(const QImage& image, int quiet = 20, int factor 
     }
     return factor > 1 ? oracle::scale(out, factor) : out;
 }
+
+}  // namespace halvex

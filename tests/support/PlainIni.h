@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace halvex {
+
 using IniKeys = std::vector<std::pair<std::string, std::string>>;
 
 struct IniSection {
@@ -53,3 +55,5 @@ inline IniKeys plainIniKeys(const std::string& text, const std::string& name) {
             keys.insert(keys.end(), section.keys.begin(), section.keys.end());
     return keys;
 }
+
+}  // namespace halvex

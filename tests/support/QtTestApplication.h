@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace halvex {
+
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -24,3 +26,5 @@ private:
 
 inline ::testing::Environment* const qtApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+}  // namespace halvex

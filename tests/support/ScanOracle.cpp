@@ -12,6 +12,8 @@
 #include "Barcode.h"
 #include "Encoders.h"
 
+namespace halvex {
+
 namespace oracle {
 
 namespace {
@@ -198,3 +200,5 @@ std::vector<std::string> zintDumpRows(std::string_view output) {
 }
 
 }  // namespace oracle
+
+}  // namespace halvex

@@ -10,6 +10,8 @@
 
 #include <ZXing/BarcodeFormat.h>
 
+namespace halvex {
+
 class TKelBarcode;
 
 namespace oracle {
@@ -74,3 +76,5 @@ bool writePgm(const GrayImage& image, const std::string& path);
 std::vector<std::string> zintDumpRows(std::string_view output);
 
 }  // namespace oracle
+
+}  // namespace halvex

@@ -20,6 +20,8 @@
 #include "PixelHelpers.h"
 #include "ScanOracle.h"
 
+namespace halvex {
+
 namespace sheetcheck {
 
 // A grey level counts as ink below this and as paper above 255 minus it;
@@ -141,9 +143,11 @@ inline LabelSeen inspectLabel(const QImage& area, ZXing::BarcodeFormats formats)
         }
         seen.runs.push_back(length);
     }
-    if (auto decoded = oracle::decodeZxing(::toGray(area, 20, 1), formats))
+    if (auto decoded = oracle::decodeZxing(halvex::toGray(area, 20, 1), formats))
         seen.value = decoded->text;
     return seen;
 }
 
 }  // namespace sheetcheck
+
+}  // namespace halvex

@@ -7,6 +7,8 @@
 #include "LabelTemplate.h"
 #include "SheetError.h"
 
+namespace halvex {
+
 // The message of the SheetError that `action` throws, or "" when it throws none.
 template <typename Action>
 std::string messageOf(Action action) {
@@ -22,3 +24,5 @@ std::string messageOf(Action action) {
 inline LabelTemplate builtIn(const std::string& name) {
     return TemplateCatalogue().find(name);
 }
+
+}  // namespace halvex

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace halvex {
+
 class TempDir {
 public:
     TempDir() {
@@ -45,3 +47,5 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
+
+}  // namespace halvex

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace halvex {
+
 // The built-in templates as listed, each in the unit of its published
 // figures, before any of the user's.
 inline std::vector<std::string> builtInTemplateListing() {
@@ -22,3 +24,5 @@ inline std::vector<std::string> builtInTemplateListing() {
         "4x6: roll, label 4 x 6 in",
     };
 }
+
+}  // namespace halvex

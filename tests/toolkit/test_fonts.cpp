@@ -8,6 +8,8 @@
 
 #include "FontMapping.h"
 
+using namespace halvex;
+
 TEST(FontMapping, WindowsFacesResolveToInstalledSubstitutes) {
     // Liberation faces are metric-compatible with the Windows core fonts
     // (fonts-liberation); MS Sans Serif and Century Gothic have fixed stand-ins.

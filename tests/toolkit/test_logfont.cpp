@@ -10,6 +10,8 @@
 
 #include "LogFont.h"
 
+using namespace halvex;
+
 namespace {
 
 struct RecordFields {

@@ -24,6 +24,8 @@
 #include "QtDesktop.h"
 #include "TempDir.h"
 
+using namespace halvex;
+
 namespace {
 
 // Runs `act` on the first visible dialog of type Dialog once the event

@@ -13,6 +13,8 @@
 #include "QtCanvas.h"
 #include "Rotation.h"
 
+using namespace halvex;
+
 namespace {
 
 constexpr TColor kSpace = 0x00FF00;  // Color: white modules painted green

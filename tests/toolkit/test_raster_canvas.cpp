@@ -14,6 +14,8 @@
 #include "Rendering.h"
 #include "Rotation.h"
 
+using namespace halvex;
+
 namespace {
 
 constexpr TColor kSpace = 0x00FF00;

@@ -16,6 +16,8 @@
 #include "QtText.h"
 #include "TextPath.h"
 
+using namespace halvex;
+
 namespace {
 
 struct FontRow {

@@ -39,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace halvex;
+
 namespace {
 
 QRect darkBox(const QImage& image, QRect area) {
