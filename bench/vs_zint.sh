@@ -166,12 +166,12 @@ row "  its CPU time (user + system)" "$(awk -v s="$oursCpu" 'BEGIN { printf "%.1
 # time and peak memory (no peer figure yet); memory is to stay flat in the
 # number of labels, so the two runs' peaks are compared.
 sheetRun() {
-    local labels="$1" stats
+    local labels="$1"
     head -n "$labels" "$work/code128.txt" > "$work/sheet-values.txt"
-    stats=$({ /usr/bin/time -f '%e %M' "$halvex" sheet -t Code128B -i "$work/sheet-values.txt" --template L7160 \
-        --printer-dpi 300 -o "$work/sheet-$labels.pdf" >/dev/null 2>"$work/err.txt"; } 2>&1 | tail -n 1) ||
+    /usr/bin/time -o "$work/sheet-time.txt" -f '%e %M' "$halvex" sheet -t Code128B -i "$work/sheet-values.txt" \
+        --template L7160 --printer-dpi 300 -o "$work/sheet-$labels.pdf" >/dev/null 2>"$work/err.txt" ||
         { cat "$work/err.txt" >&2; exit 1; }
-    echo "$stats"
+    tail -n 1 "$work/sheet-time.txt"
 }
 read -r sheetSmallTime sheetSmallKb <<<"$(sheetRun 1000)"
 read -r sheetTime sheetKb <<<"$(sheetRun 10000)"
