@@ -66,13 +66,57 @@ std::size_t invalidUtf8At(std::string_view text) {
     return checker.atBoundary() ? std::string_view::npos : characterStart;
 }
 
-std::string validUtf8(std::string_view text) {
-    std::string out;
-    for (std::size_t at = invalidUtf8At(text); at != std::string_view::npos; at = invalidUtf8At(text)) {
-        out.append(text.substr(0, at)).append("\xEF\xBF\xBD");
-        text.remove_prefix(at + 1);
+std::vector<char32_t> decodeUtf8(std::string_view text) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        Utf8Checker checker;
+        if (!checker.take(lead)) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        const std::size_t length = lengthOf(lead);
+        char32_t c = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+        std::size_t taken = 1;
+        bool whole = true;
+        for (; taken < length; ++taken) {
+            if (i + taken >= text.size() || !checker.take(static_cast<unsigned char>(text[i + taken]))) {
+                whole = false;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
+        }
+        out.push_back(whole ? c : kReplacement);
+        i += taken;
     }
-    return out.append(text);
+    return out;
+}
+
+std::string validUtf8(std::string_view text) {
+    if (isValidUtf8(text))
+        return std::string(text);
+    std::string out;
+    for (const char32_t c : decodeUtf8(text)) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
 }
 
 std::string latin1ToUtf8(std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvex {
 
@@ -36,8 +37,12 @@ inline bool isValidUtf8(std::string_view text) {
     return invalidUtf8At(text) == std::string_view::npos;
 }
 
-// The text with each byte that is not part of a well-formed character
-// replaced by U+FFFD, the replacement character, as it is shown.
+// The characters of the text.  Each maximal run of bytes that begins a
+// character but does not complete it (or one byte that begins none)
+// stands for U+FFFD, the replacement character, as text is shown.
+std::vector<char32_t> decodeUtf8(std::string_view text);
+
+// The text as decodeUtf8 reads it, in UTF-8: well-formed.
 std::string validUtf8(std::string_view text);
 
 // Each byte as the Latin-1 character of its value, in UTF-8.

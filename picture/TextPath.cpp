@@ -1,5 +1,7 @@
 #include "TextPath.h"
 
+#include "Utf8.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -49,7 +51,6 @@ constexpr int kMaxEmboldenedPixelSize = 63;  // Qt fakes no bold above
 constexpr std::size_t kGlyphCacheBytes = std::size_t(4) << 20;
 constexpr std::size_t kMaxFonts = 64;
 constexpr std::size_t kMaxCharFaces = 4096;
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr long kTabStop = 80 * 64;  // Qt's default tab stop distance, 26.6
 
 bool isLineBreak(char32_t c) {
@@ -197,68 +198,6 @@ const std::vector<Fallback>& fallbacksOf(const Request& request) {
     }
     match.fallbacks = std::move(list);
     return *match.fallbacks;
-}
-
-// ---- UTF-8 ----
-
-// Each byte that is not part of a well-formed character stands for U+FFFD.
-std::vector<char32_t> decodeUtf8(std::string_view text) {
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t c = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-            c = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            c = b0 & 0x0F;
-            if (b0 == 0xE0)
-                low = 0xA0;
-            if (b0 == 0xED)
-                high = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            c = b0 & 0x07;
-            if (b0 == 0xF0)
-                low = 0x90;
-            if (b0 == 0xF4)
-                high = 0x8F;
-        }
-        int taken = 1;
-        bool good = length > 0;
-        for (; good && taken < length; ++taken) {
-            if (i + taken >= text.size()) {
-                good = false;
-                break;
-            }
-            const auto b = static_cast<unsigned char>(text[i + taken]);
-            if (b < low || b > high) {
-                good = false;
-                break;
-            }
-            low = 0x80;
-            high = 0xBF;
-            c = (c << 6) | (b & 0x3F);
-        }
-        if (good) {
-            out.push_back(c);
-            i += length;
-        } else {
-            out.push_back(kReplacement);
-            i += std::max(taken, 1);
-        }
-    }
-    return out;
 }
 
 // Vertical metrics in 26.6, before rounding to pixels.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "BarcodeError.h"
 #include "Symbology.h"
@@ -192,5 +193,37 @@ TEST(EncoderValue, LinearSymbolsTakeLatin1AndRefuseTheRest) {
             EXPECT_EQ(encoderValue(c.symbology, c.text), c.value);
         else
             EXPECT_EQ(message, c.value);
+    }
+}
+
+TEST(Utf8, DecodedAsShown) {
+    // Unicode's "maximal subpart" rule: the bytes that begin a character
+    // and do not complete it stand for one replacement character; a byte
+    // that begins none stands for one of its own.
+    constexpr char32_t R = 0xFFFD;
+    struct Case {
+        std::string text;
+        std::vector<char32_t> characters;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Grüße", {U'G', U'r', U'ü', U'ß', U'e'}, "two-byte forms"},
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", {0x20AC, 0x1F600}, "three- and four-byte forms"},
+        {"\xE2\x82"
+         "A",
+         {R, U'A'},
+         "a character cut short: one replacement"},
+        {"\xC0\xAF", {R, R}, "an overlong form: neither byte begins a character"},
+        {"\xED\xA0\x80", {R, R, R}, "a surrogate: the second byte is out of range"},
+        {"ab\xF0\x9F\x98", {U'a', U'b', R}, "cut off at the end"},
+        {"caf\xE9", {U'c', U'a', U'f', R}, "a Latin-1 byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(decodeUtf8(c.text), c.characters);
+        // The well-formed text shows the same characters.
+        const std::string valid = validUtf8(c.text);
+        EXPECT_TRUE(isValidUtf8(valid));
+        EXPECT_EQ(decodeUtf8(valid), c.characters);
     }
 }
