@@ -1,5 +1,5 @@
 #pragma once
-// ASCII case: only 'A' to 'Z' and 'a' to 'z' change; every other byte,
+// ASCII: hex digits, and case: only 'A' to 'Z' and 'a' to 'z' change; every other byte,
 // those of 128 and above included, stays as it is.  For names and file
 // endings, never for the values a symbol carries.
 
@@ -7,6 +7,17 @@
 #include <string_view>
 
 namespace halvex {
+
+// The value of a hex digit in either case, -1 for any other character.
+constexpr int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 constexpr char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

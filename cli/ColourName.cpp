@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "AsciiCase.h"
+
 namespace halvex {
 
 namespace {
@@ -172,16 +174,6 @@ constexpr bool sortedByName() {
     return true;
 }
 static_assert(sortedByName());
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // "#RGB", "#RRGGBB", "#RRRGGGBBB" or "#RRRRGGGGBBBB": each channel's
 // leading digits are its value's top bits.  "#AARRGGBB" drops its alpha.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "AsciiCase.h"
 #include "Barcode.h"
 #include "Commands.h"
 #include "PictureLimits.h"
@@ -25,16 +26,6 @@ struct ModulesOptions {
     bool hex = false;
     std::string value;
 };
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // "4142" -> "AB"; a usage error when the digits do not make whole bytes.
 std::string fromHex(const std::string& digits) {

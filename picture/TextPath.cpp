@@ -43,9 +43,6 @@ namespace halvex {
 
 namespace {
 
-constexpr int kMaxPixelSize = 32767;
-constexpr int kDefaultCellHeight = 16;
-constexpr int kProbePixelSize = 100;
 constexpr int kOutlinePixelSize = 64;        // largest size drawn from bitmaps
 constexpr int kMaxEmboldenedPixelSize = 63;  // Qt fakes no bold above
 constexpr std::size_t kGlyphCacheBytes = std::size_t(4) << 20;
@@ -55,14 +52,6 @@ constexpr long kTabStop = 80 * 64;  // Qt's default tab stop distance, 26.6
 
 bool isLineBreak(char32_t c) {
     return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
-}
-
-int clampPixelSize(double pixels) {
-    if (!(pixels >= 1.0))
-        return 1;
-    if (pixels > kMaxPixelSize)
-        return kMaxPixelSize;
-    return static_cast<int>(std::nearbyint(pixels));
 }
 
 // 26.6 fixed point as Qt's QFixed rounds it.
@@ -521,19 +510,13 @@ struct TextPath::Faces {
         resolved->request = key.request;
         const std::optional<FaceFile> file = matchFace(key.request);
         if (file) {
-            int pixels = 0;
-            if (font.Height < 0) {
-                pixels = clampPixelSize(-static_cast<double>(font.Height));
-            } else {
-                // A cell height: scale a probe so that ascent + descent match it.
-                const double cell = font.Height == 0 ? kDefaultCellHeight : font.Height;
-                double probeCell = 0;
-                if (SizedFace* probe = sizedFace(*file, kProbePixelSize, key.request)) {
-                    const FixedMetrics m = fixedMetricsOf(*probe);
-                    probeCell = (m.ascent + m.descent) / 64.0;
-                }
-                pixels = clampPixelSize(probeCell > 0 ? cell * kProbePixelSize / probeCell : cell);
-            }
+            const int pixels = fontPixelSize(font.Height, [&] {
+                SizedFace* probe = sizedFace(*file, kCellProbePixels, key.request);
+                if (!probe)
+                    return 0.0;
+                const FixedMetrics m = fixedMetricsOf(*probe);
+                return (m.ascent + m.descent) / 64.0;
+            });
             resolved->primary = sizedFace(*file, pixels, key.request);
             if (resolved->primary) {
                 resolved->fixed = resolved->primary->metrics();

@@ -10,23 +10,6 @@
 
 namespace halvex {
 
-namespace {
-
-// Qt refuses pixel sizes below 1; very large ones are drawn as outlines and
-// clipped, but there is no use in sizes beyond a picture's side.
-constexpr int kMaxPixelSize = 32767;
-constexpr int kDefaultCellHeight = 16;
-
-int clampPixelSize(double pixels) {
-    if (!(pixels >= 1.0))
-        return 1;
-    if (pixels > kMaxPixelSize)
-        return kMaxPixelSize;
-    return static_cast<int>(std::nearbyint(pixels));
-}
-
-}  // namespace
-
 QString substituteFamily(std::string_view name) {
     return fromBytes(fontFamilyOf(name));
 }
@@ -43,17 +26,11 @@ QFont toQFont(const TFont& font) {
         q.setFixedPitch(true);
         q.setStyleHint(QFont::TypeWriter, q.styleStrategy());
     }
-    if (font.Height < 0) {
-        q.setPixelSize(clampPixelSize(-static_cast<double>(font.Height)));
-    } else {
-        // A cell height: scale a probe so that ascent + descent match it.
-        const double cell = font.Height == 0 ? kDefaultCellHeight : font.Height;
-        constexpr int probe = 100;
-        q.setPixelSize(probe);
+    q.setPixelSize(fontPixelSize(font.Height, [&q] {
+        q.setPixelSize(kCellProbePixels);
         const QFontMetricsF metrics(q);
-        const double probeCell = metrics.ascent() + metrics.descent();
-        q.setPixelSize(clampPixelSize(probeCell > 0 ? cell * probe / probeCell : cell));
-    }
+        return metrics.ascent() + metrics.descent();
+    }));
     return q;
 }
 
