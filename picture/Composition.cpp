@@ -377,10 +377,10 @@ void drawModules(const ModuleGrid& grid, TPoint topLeft, int boxHeight, double a
     }
 }
 
-// The bars (the engine's, or a symbol's modules), the value and the lines,
-// recorded in the picture's drawing.
-void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inputs, TextPath& measurer,
-          ComposedPicture& picture) {
+// The bars (the engine's, `barsWidth` pixels wide, or a symbol's modules),
+// the value and the lines, recorded in the picture's drawing.
+void draw(TKelBarcode* barcode, int barsWidth, const ModuleGrid* grid, const PictureInputs& inputs,
+          TextPath& measurer, ComposedPicture& picture) {
     const PictureLayout& layout = picture.layout;
     picture.drawing.width = layout.width;
     picture.drawing.height = layout.height;
@@ -392,12 +392,12 @@ void draw(TKelBarcode* barcode, const ModuleGrid* grid, const PictureInputs& inp
     if (barcode) {
         barcode->SetLeft(layout.barsLeft);
         barcode->SetTop(layout.barsTop);
-        barcode->DoLines(picture.encoding.modules, canvas, barcode->GetWidth(picture.encoding));
+        barcode->DoLines(picture.encoding.modules, canvas, barsWidth);
     } else {
         drawModules(*grid, {layout.barsLeft, layout.barsTop}, layout.barsHeight, inputs.angle, canvas);
     }
     if (inputs.display && barcode && !layout.rotated) {
-        barcode->DrawText(canvas, barcode->GetWidth(picture.encoding));
+        barcode->DrawText(canvas, barsWidth);
     } else if (inputs.display) {
         // The engine places text by the unrotated bars; here it goes
         // centred under the rotated bars' (or the symbol's) box instead.
@@ -498,7 +498,7 @@ ComposedPicture composeMatrix(MatrixSymbology symbology, const PictureInputs& in
         inputs.display ? measurer.advance(inputs.valueFont, picture.encoding.text) : 0;
     picture.layout = layOut(inputs, static_cast<int>(boxHeight), grid.width(), grid.column,
                             textRoomsOf(inputs, picture.encoding.text, textWidth, measurer), symbol.linear);
-    draw(nullptr, &grid, inputs, measurer, picture);
+    draw(nullptr, 0, &grid, inputs, measurer, picture);
     return picture;
 }
 
@@ -512,9 +512,10 @@ ComposedPicture composePicture(const PictureInputs& inputs, TextPath& measurer) 
     setUp(barcode, inputs, hb);
     ComposedPicture picture;
     picture.encoding = encodingAsText(barcode.Encode());
-    picture.layout = layOut(inputs, hb, barcode.GetWidth(picture.encoding), inputs.modul,
-                            textRoomsOf(inputs, picture.encoding.text, 0, measurer));
-    draw(&barcode, nullptr, inputs, measurer, picture);
+    const int barsWidth = barcode.GetWidth(picture.encoding);
+    picture.layout =
+        layOut(inputs, hb, barsWidth, inputs.modul, textRoomsOf(inputs, picture.encoding.text, 0, measurer));
+    draw(&barcode, barsWidth, nullptr, inputs, measurer, picture);
     return picture;
 }
 

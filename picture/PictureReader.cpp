@@ -4,8 +4,6 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -251,32 +249,15 @@ std::optional<RasterImage> readJpeg(std::string_view bytes) {
     if (!sizeAllowed(width, height))
         return std::nullopt;
     RasterImage image = blank(static_cast<int>(width), static_cast<int>(height));
-    for (std::uint32_t& pixel : image.pixels)
-        pixel = 0;
     if (!decompressJpeg(bytes, image))
         return std::nullopt;
+    // The padding byte is the pixel's alpha: opaque, whatever libjpeg left.
     for (std::uint32_t& pixel : image.pixels)
         pixel |= 0xFF000000u;
     return image;
 }
 
 }  // namespace
-
-std::optional<RasterImage> readPictureFile(const std::string& path) {
-    // The largest picture as a 24-bit BMP, and room for its headers.
-    constexpr std::streamoff kMostBytes = 3 * kMaxPicturePixels + (kMaxPictureSide + 1LL) * 4 + 4096;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return std::nullopt;
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > kMostBytes)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(bytes.data(), size))
-        return std::nullopt;
-    return readPicture(bytes);
-}
 
 std::optional<RasterImage> readPicture(std::string_view bytes) {
     if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))

@@ -5,7 +5,6 @@
 // uncompressed) and JPEG (through libjpeg).
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "RasterImage.h"
@@ -15,8 +14,5 @@ namespace halvex {
 // The pictured pixels, or nullopt when the bytes are no such file or one
 // larger than a picture may be.
 std::optional<RasterImage> readPicture(std::string_view bytes);
-
-// The same for the file at `path`; nullopt too when it cannot be read.
-std::optional<RasterImage> readPictureFile(const std::string& path);
 
 }  // namespace halvex

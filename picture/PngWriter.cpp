@@ -66,6 +66,17 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
     putBE32(out, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
 }
 
+// The resolution the picture was made for, when it says one.
+void putDensity(std::string& out, int dotsPerMeterX, int dotsPerMeterY) {
+    if (dotsPerMeterX <= 0 || dotsPerMeterY <= 0)
+        return;
+    std::string density;
+    putBE32(density, static_cast<std::uint32_t>(dotsPerMeterX));
+    putBE32(density, static_cast<std::uint32_t>(dotsPerMeterY));
+    density.push_back('\x01');  // per metre
+    putChunk(out, "pHYs", density);
+}
+
 }  // namespace
 
 RowLayout pngRowLayout(int width) {
@@ -86,10 +97,6 @@ std::string encodeTwoColourPng(const PackedPicture& picture, int compression) {
         palette.push_back(static_cast<char>((c >> 8) & 0xFF));
         palette.push_back(static_cast<char>(c & 0xFF));
     }
-    std::string density;
-    putBE32(density, static_cast<std::uint32_t>(std::max(0, picture.dotsPerMeterX)));
-    putBE32(density, static_cast<std::uint32_t>(std::max(0, picture.dotsPerMeterY)));
-    density.push_back('\x01');  // per metre
     const std::size_t rowStride = pngRowLayout(picture.width).stride;
     const std::string packed =
         compression == 1
@@ -99,8 +106,7 @@ std::string encodeTwoColourPng(const PackedPicture& picture, int compression) {
     std::string out("\x89PNG\r\n\x1a\n", 8);
     putChunk(out, "IHDR", header);
     putChunk(out, "PLTE", palette);
-    if (picture.dotsPerMeterX > 0 && picture.dotsPerMeterY > 0)
-        putChunk(out, "pHYs", density);
+    putDensity(out, picture.dotsPerMeterX, picture.dotsPerMeterY);
     putChunk(out, "IDAT", packed);
     putChunk(out, "IEND", {});
     return out;
@@ -125,14 +131,9 @@ std::string encodeTrueColourPng(const RasterImage& image, int compression) {
             *out++ = static_cast<char>(in[x] & 0xFF);
         }
     }
-    std::string density;
-    putBE32(density, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterX)));
-    putBE32(density, static_cast<std::uint32_t>(std::max(0, image.dotsPerMeterY)));
-    density.push_back('\x01');  // per metre
     std::string out("\x89PNG\r\n\x1a\n", 8);
     putChunk(out, "IHDR", header);
-    if (image.dotsPerMeterX > 0 && image.dotsPerMeterY > 0)
-        putChunk(out, "pHYs", density);
+    putDensity(out, image.dotsPerMeterX, image.dotsPerMeterY);
     putChunk(out, "IDAT",
              deflateBytes(rows, compression < 0 ? Z_DEFAULT_COMPRESSION : std::min(compression, 9)));
     putChunk(out, "IEND", {});

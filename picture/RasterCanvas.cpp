@@ -255,12 +255,6 @@ void RasterCanvas::Polygon(const std::array<TPoint, 4>& points) {
         else if (brush && Pen.Width == 0)
             fillSpan(y, a, b - 1, brushPixel);
     }
-    // The corners were rounded one by one when the bars were turned, so two
-    // side-by-side bars may not quite meet: the pixels on the outline
-    // itself, a pixel a step, are the pen's too.
-    if (Pen.Width > 0)
-        for (std::size_t i = 0; i < points.size(); ++i)
-            drawLine(points[i], points[(i + 1) % points.size()], Pen.Width, penPixel);
 }
 
 void RasterCanvas::TextOut(int x, int y, std::string_view text) {

@@ -15,10 +15,6 @@ class TextPath;
 // EBarcodeError when there is no memory for the picture.
 RasterImage renderImage(const DisplayList& list, TextPath* text = nullptr);
 
-// The list painted on `image` with its top-left corner at `origin`.
-void paintDisplayList(const DisplayList& list, RasterImage& image, TextPath* text = nullptr,
-                      TPoint origin = {});
-
 // A picture of `width` x `height` pixels of one colour; throws EBarcodeError
 // when there is no memory for it.
 RasterImage filledImage(int width, int height, TColor colour);
