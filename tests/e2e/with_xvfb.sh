@@ -16,4 +16,10 @@ for _ in $(seq 100); do
 done
 [[ -s "$numberFile" ]] || { echo "Xvfb gave no display number" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$numberFile")"
+# The number comes when the server listens; on a busy machine its first
+# client may still find it not answering, so wait until one is served.
+for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
 "$@"
