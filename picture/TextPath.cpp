@@ -1,5 +1,6 @@
 #include "TextPath.h"
 
+#include "FaceMatchCache.h"
 #include "Utf8.h"
 
 #include <ft2build.h>
@@ -72,19 +73,8 @@ long scaleUnits(long units, int pixels, int unitsPerEm) {
 
 // ---- Faces for the whole program: one fontconfig match each ----
 
-struct FaceFile {
-    std::string path;
-    int index = 0;
-    auto operator<=>(const FaceFile&) const = default;
-};
-
-struct Request {
-    std::string family;
-    bool bold = false;
-    bool italic = false;
-    bool fixed = false;
-    auto operator<=>(const Request&) const = default;
-};
+using FaceFile = FaceAnswer;
+using Request = FaceQuery;
 
 // A family fontconfig falls back on, with the characters of its face.
 struct Fallback {
@@ -94,6 +84,7 @@ struct Fallback {
 
 struct Match {
     std::optional<FaceFile> face;
+    bool fromEarlierRun = false;
     std::optional<std::vector<Fallback>> fallbacks;
 };
 
@@ -117,10 +108,30 @@ FcPattern* basePattern(const Request& request) {
     return pattern;
 }
 
-std::optional<FaceFile> matchFaceLocked(const Request& request) {
+// fontconfig's earlier answers, while they still hold: a run that finds
+// its faces there never sets fontconfig up.
+FaceMatchCache& earlierMatches() {
+    static FaceMatchCache cache;
+    return cache;
+}
+
+// Where a face may come from: an earlier run's answer is taken unless it
+// named a file that did not open.
+enum class Asking { EarlierRunsFirst, FontconfigOnly };
+
+std::optional<FaceFile> matchFaceLocked(const Request& request, Asking asking) {
     Match& match = matches()[request];
-    if (match.face)
+    if (match.face && (asking == Asking::EarlierRunsFirst || !match.fromEarlierRun))
         return match.face;
+    match.face.reset();
+    match.fromEarlierRun = false;
+    if (asking == Asking::EarlierRunsFirst) {
+        if (std::optional<FaceFile> earlier = earlierMatches().find(request)) {
+            match.face = std::move(earlier);
+            match.fromEarlierRun = true;
+            return match.face;
+        }
+    }
     FcPattern* pattern = basePattern(request);
     FcPatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -136,14 +147,15 @@ std::optional<FaceFile> matchFaceLocked(const Request& request) {
     if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
         FcPatternGetInteger(found, FC_INDEX, 0, &index);
         match.face = FaceFile{reinterpret_cast<const char*>(file), index};
+        earlierMatches().remember(request, *match.face, pathsOf(FcConfigGetCurrent()));
     }
     FcPatternDestroy(found);
     return match.face;
 }
 
-std::optional<FaceFile> matchFace(const Request& request) {
+std::optional<FaceFile> matchFace(const Request& request, Asking asking = Asking::EarlierRunsFirst) {
     const std::lock_guard lock(g_matchMutex);
-    return matchFaceLocked(request);
+    return matchFaceLocked(request, asking);
 }
 
 // The families fontconfig sorts after the requested one, in its order, as
@@ -461,6 +473,15 @@ struct TextPath::Faces {
         return face;
     }
 
+    // The face matched for a request; fontconfig is asked again when an
+    // earlier run's answer does not open.
+    std::optional<FaceFile> openableFace(const Request& request) {
+        std::optional<FaceFile> file = matchFace(request);
+        if (file && !open(*file))
+            file = matchFace(request, Asking::FontconfigOnly);
+        return file;
+    }
+
     // The face of `file` at `pixels`, synthesized as the request asks.
     SizedFace* sizedFace(const FaceFile& file, int pixels, const Request& request) {
         FT_Face face = open(file);
@@ -508,7 +529,7 @@ struct TextPath::Faces {
         }
         auto resolved = std::make_unique<ResolvedFont>();
         resolved->request = key.request;
-        const std::optional<FaceFile> file = matchFace(key.request);
+        const std::optional<FaceFile> file = openableFace(key.request);
         if (file) {
             const int pixels = fontPixelSize(font.Height, [&] {
                 SizedFace* probe = sizedFace(*file, kCellProbePixels, key.request);
@@ -543,7 +564,7 @@ struct TextPath::Faces {
                 continue;
             Request request = font.request;
             request.family = fallback.family;
-            const std::optional<FaceFile> file = matchFace(request);
+            const std::optional<FaceFile> file = openableFace(request);
             if (!file)
                 continue;
             SizedFace* face = sizedFace(*file, primary->pixelSize, request);

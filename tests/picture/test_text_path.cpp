@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FaceMatchCache.h"
+#include "TempDir.h"
 #include "TextPath.h"
 
 using namespace halvex;
@@ -261,3 +265,22 @@ TEST(TextPath, ThreadsDrawTheSameText) {
 }
 
 }  // namespace
+
+// An earlier run's answer that names a file which is no face (the cache
+// file edited, the font replaced in place) is not trusted: fontconfig is
+// asked again and the text is drawn.
+TEST(TextPath, AnEarlierAnswerThatDoesNotOpenIsAskedAgain) {
+    const TempDir dir;
+    ::setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
+    const std::filesystem::path notAFace = dir / "NotAFace.ttf";
+    std::ofstream(notAFace) << "not a font";
+    FaceMatchCache().remember({fontFamilyOf("Arial"), false, false, false}, {notAFace.string(), 0}, {});
+    ASSERT_EQ(FaceMatchCache().find({fontFamilyOf("Arial"), false, false, false}),
+              (FaceAnswer{notAFace.string(), 0}));
+
+    TextPath text;
+    RasterImage image = blank(120, 40);
+    text.draw(fontOf("Arial", -20), "Grüße", 2, 2, kInk, image);
+    EXPECT_TRUE(anyInk(image));
+    EXPECT_GT(text.advance(fontOf("Arial", -20), "Grüße"), 30);
+}
