@@ -4,7 +4,9 @@
 # in every output format, one `render` against one `zint` call, and the
 # batches' PNG against the file system's own floor (the same number of files
 # of the same size made atomically, O_TMPFILE + linkat, on as many threads
-# as the batch uses).  Prints one table of ratios, each against its goal.
+# as the batch uses; for BMP and SVG the floor is shown beside the time
+# the goal against zint asks for).  Prints one table of ratios, each
+# against its goal.
 #
 # Fair terms: the same bars on both sides, 2 pixels a module (zint's
 # default scale), the value printed under them, a fresh folder each run.
@@ -29,7 +31,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-7}"
 build="$here/build-bench"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVEX_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target halvex-barcode HalvexBarcode vs_zint_floor vs_zint_spawn vs_zint_rasterize \
+cmake --build "$build" -j2 --target halvex-barcode HalvexBarcode vs_zint_floor vs_zint_spawn vs_zint_rasterize vs_zint_empty \
     vs_zint_window >/dev/null
 halvex="$build/cli/halvex-barcode"
 for tool in zint zbarimg Xvfb xev; do
@@ -111,7 +113,7 @@ compareBatch() {
         read -r t c <<<"$(timed zint --batch -b "$zintType" -i "$values" -o "$out/~~~~~.$ext")"
         theirs+=("$t") theirsCpu+=("$c")
         ((i == 1)) && check "zint $label" "$ext" "$values"
-        if [ "$floor" = yes ]; then
+        if [ "$floor" != no ]; then
             fresh
             floors+=("$("$build/bench/vs_zint_floor" "$out" "$count" "$bytes" "$jobs")")
         fi
@@ -128,12 +130,18 @@ compareBatch() {
     # Less CPU time than zint's: ahead on one core too, not only on two.
     row "  its CPU time (user + system)" "${co} s" "${ct} s" "${cpuRatio}x" "less than zint's" \
         "$(met "$cpuRatio" 1.0001 min)"
+    local mf over
     if [ "$floor" = yes ]; then
-        local mf over
         mf=$(printf '%s\n' "${floors[@]}" | median)
         over=$(awk -v o="$mo" -v f="$mf" 'BEGIN { printf "%.2f", o / f }')
         row "  vs the file floor ($bytes B a file)" "${mo} s" "${mf} s" "${over}x" "at most 1.3x the floor" \
             "$(met "$over" 1.3 max)"
+    elif [ "$floor" = shown ]; then
+        # No floor goal for this format, but the floor says how fast the
+        # goal against zint asks ours to be: faster than the floor itself?
+        mf=$(printf '%s\n' "${floors[@]}" | median)
+        row "  the file floor ($bytes B a file)" "${mf} s" "-" "-" \
+            "$(awk -v t="$mt" -v g="$goal" 'BEGIN { printf "%gx zint is %.3f s", g, t / g }')" ""
     fi
 }
 
@@ -142,14 +150,17 @@ loadBefore=$(load)
 
 compareBatch "Code 128 PNG" png "$work/code128.txt" 60 4 yes -- -t Code128B
 compareBatch "EAN-13 PNG, quiet zone" png "$work/ean13.txt" 13 4 yes -- -t EAN13 --quiet-zone
-compareBatch "Code 128 BMP" bmp "$work/code128.txt" 60 3 no -- -t Code128B
-compareBatch "Code 128 SVG" svg "$work/code128.txt" 60 3 no -- -t Code128B
+compareBatch "Code 128 BMP" bmp "$work/code128.txt" 60 3 shown -- -t Code128B
+compareBatch "Code 128 SVG" svg "$work/code128.txt" 60 3 shown -- -t Code128B
 
-# The single call: one Code 128 picture to PNG, as a script's loop makes it.
+# The single call: one Code 128 picture to PNG, as a script's loop makes it
+# (after the first call its face is found in the user's cache, as it is
+# for anyone who has made a picture before).
 spawned=$("$build/bench/vs_zint_spawn" $((runs * 10)) \
     "$halvex" render -t Code128B -v 10000123 --modul 2 -o "$work/one.png" --- \
-    zint -b 60 -d 10000123 -o "$work/zint-one.png")
-read -r oursWall oursCpu theirsWall theirsCpu <<<"$(echo $spawned)"
+    zint -b 60 -d 10000123 -o "$work/zint-one.png" --- \
+    "$build/bench/vs_zint_empty")
+read -r oursWall oursCpu theirsWall theirsCpu emptyWall emptyCpu <<<"$(echo $spawned)"
 for f in one.png zint-one.png; do
     read="$(zbarimg --quiet --raw "$work/$f" 2>/dev/null || true)"
     [ "$read" = 10000123 ] || fail "$f scans as '$read', not 10000123"
@@ -161,6 +172,11 @@ row "one render, Code 128 PNG" "$(awk -v s="$oursWall" 'BEGIN { printf "%.1f ms"
 row "  its CPU time (user + system)" "$(awk -v s="$oursCpu" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
     "$(awk -v s="$theirsCpu" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
     "$(awk -v o="$oursCpu" -v t="$theirsCpu" 'BEGIN { printf "%.2fx", o / t }')" "(for reference)" ""
+# The least a C++ program that draws text as ours does takes: it loads the
+# same runtime and text libraries and does nothing.
+row "  an empty program with our text libraries" "$(awk -v s="$emptyWall" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+    "$(awk -v s="$theirsWall" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+    "$(awk -v o="$emptyWall" -v t="$theirsWall" 'BEGIN { printf "%.2fx", o / t }')" "(for reference)" ""
 
 # A sheet run to PDF: 1,000 and 10,000 labels of different values, its
 # time and peak memory (no peer figure yet); memory is to stay flat in the
