@@ -215,10 +215,11 @@ cairo_font_face_t* CairoPainter::fontFace(FT_FaceRec_* face) {
     return copy;
 }
 
-void CairoPainter::paint(cairo_t* cairo, const DisplayList& list, double unitsPerPixel) {
+void CairoPainter::paint(cairo_t* cairo, const DisplayList& list, double unitsPerPixel, bool background) {
     cairo_save(cairo);
     cairo_scale(cairo, unitsPerPixel, unitsPerPixel);
-    fillPixels(cairo, 0, 0, double(list.width) - 1, double(list.height) - 1, list.background);
+    if (background)
+        fillPixels(cairo, 0, 0, double(list.width) - 1, double(list.height) - 1, list.background);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

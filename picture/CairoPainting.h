@@ -32,7 +32,8 @@ public:
     // colour are left out, as the background is there already.  Control
     // characters (GS1's group separator) are left out of the text: a vector
     // file holds characters, not pixels.  The context's state is as before.
-    void paint(_cairo* cairo, const DisplayList& list, double unitsPerPixel);
+    // Without `background`, only the items are painted (text on a label).
+    void paint(_cairo* cairo, const DisplayList& list, double unitsPerPixel, bool background = true);
 
 private:
     class Items;

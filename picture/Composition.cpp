@@ -100,9 +100,10 @@ int barsHeightOf(const PictureInputs& inputs) {
     if (inputs.dpi < 0)
         throw EBarcodeError("The resolution must be a positive number of pixels an inch, not " +
                             std::to_string(inputs.dpi) + ".");
-    const double hbExact = windowBars(inputs)
-                               ? std::trunc(inputs.heightMM * kPixelsPerMillimetre)
-                               : std::nearbyint(inputs.heightMM * (inputs.dpi / kMillimetresPerInch)) - 1;
+    const double hbExact = windowBars(inputs) ? std::trunc(inputs.heightMM * kPixelsPerMillimetre)
+                                              : std::nearbyint(inputs.barLengthMM.value_or(inputs.heightMM) *
+                                                               (inputs.dpi / kMillimetresPerInch)) -
+                                                    1;
     if (std::fabs(hbExact) > kMaxPictureSide)
         throw EBarcodeError("The bars would be " + std::to_string(static_cast<long long>(hbExact)) +
                             " pixels high; a picture is at most " + std::to_string(kMaxPictureSide) +

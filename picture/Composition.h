@@ -67,6 +67,9 @@ struct PictureInputs {
     // the window's 2.83 pixels a millimetre: vector files, whose pixel is
     // only a length.
     bool paperBars = false;
+    // On paper, bars of any length in place of heightMM's whole
+    // millimetres: a label design's.
+    std::optional<double> barLengthMM;
 };
 
 // A font's size in points, rounded half to even, as the pixel count the
