@@ -1,0 +1,67 @@
+#include "DesignSheet.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "SheetError.h"
+#include "SheetPlan.h"
+
+namespace halvex {
+
+namespace {
+
+// Figures of a template and of a design may differ by their decimals.
+constexpr double kSameSize = 0.05;  // mm
+
+std::string figure(double mm) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", mm);
+    std::string s = text;
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+SheetPlan planOf(const DesignRun& run) {
+    const LabelTemplate& labels = run.labelTemplate;
+    const LabelDesign& design = run.design;
+    if (std::fabs(labels.labelWidth - design.labelWidth) > kSameSize ||
+        std::fabs(labels.labelHeight - design.labelHeight) > kSameSize)
+        throw SheetError("the design is for labels of " + figure(design.labelWidth) + " x " +
+                         figure(design.labelHeight) + " mm; the labels of " + labels.name + " are " +
+                         figure(labels.labelWidth) + " x " + figure(labels.labelHeight) + " mm");
+    return SheetPlan(labels, run.start, labels.labelWidth, labels.labelHeight, run.calibration,
+                     run.printerDpi);
+}
+
+}  // namespace
+
+int designPageCount(const DesignRun& run, std::size_t labelCount) {
+    return planOf(run).pageCount(static_cast<int>(labelCount));
+}
+
+void writeDesignSheetPdf(const DesignRun& run, std::size_t labelCount, const LabelFields& fields,
+                         const PdfSink& sink, const DesignLabelSeen& seen) {
+    const SheetPlan plan = planOf(run);
+    plan.pageCount(static_cast<int>(labelCount));  // refuses a run too long for a sheet file
+    DesignPainter painter(run.design, {run.printerDpi, run.folder});
+    PdfFile pdf(sink, run.labelTemplate.paperWidth * kPointsPerMillimetre,
+                run.labelTemplate.paperHeight * kPointsPerMillimetre, run.labelTemplate.name);
+    int page = 0;
+    for (std::size_t label = 0; label < labelCount; ++label) {
+        const PicturePlace place = plan.place(static_cast<int>(label));
+        for (; page < place.page; ++page)
+            pdf.nextPage();
+        DesignBarcodeSeen barcodeSeen;
+        if (seen)
+            barcodeSeen = [&](std::size_t object, const PictureInputs& inputs,
+                              const ComposedPicture& composed) { seen(label, object, inputs, composed); };
+        painter.paint(pdf.context(), place.x, place.y, fields(label), barcodeSeen);
+    }
+    pdf.finish();
+}
+
+}  // namespace halvex
