@@ -16,6 +16,8 @@
 
 #include "BatchRunner.h"
 #include "Commands.h"
+#include "DesignCommands.h"
+#include "DesignOptions.h"
 
 namespace halvex {
 
@@ -164,7 +166,27 @@ void addBatchCommand(CLI::App& app, int& exitCode) {
         "--verify", options->verify,
         "Read every written picture back with a decoder; count those that do not scan as their value");
     addPictureOptions(*batch, options->picture);
-    batch->callback([options, &exitCode] { exitCode = runBatch(*options); });
+    // With a design, the design says what each label shows.
+    CLI::Option* type = batch->get_option("--type");
+    type->required(false);
+    CLI::Option* design =
+        addDesignDataOptions(*batch, options->design, options->quantityColumn, options->delimiter);
+    design->excludes(type)->excludes("--column");
+    batch->callback([options, batch, &exitCode] {
+        if (!options->design.empty()) {
+            DesignBatchOptions o;
+            o.data =
+                designDataOf(options->design, options->input, options->quantityColumn, options->delimiter);
+            o.output = options->output;
+            o.dpi = batch->get_option("--dpi")->count() > 0 ? options->picture.dpi : kDesignPictureDpi;
+            o.verify = options->verify;
+            exitCode = runDesignCommand("batch", [&] { return runDesignBatch(o); });
+            return;
+        }
+        if (options->picture.type.empty())
+            throw CLI::ValidationError("--type", "--type is required (or --design FILE)");
+        exitCode = runBatch(*options);
+    });
 }
 
 }  // namespace halvex

@@ -25,6 +25,11 @@ struct BatchOptions {
     std::string column;
     unsigned jobs = 0;
     bool verify = false;
+    // A label design drawn for each record of the input in place of one
+    // barcode (see DesignCommands.h).
+    std::string design;
+    std::string quantityColumn;
+    std::string delimiter;
 };
 
 struct BatchRow {

@@ -20,6 +20,9 @@
 #include "CalibrationFile.h"
 #include "Commands.h"
 #include "CsvReader.h"
+#include "DesignCommands.h"
+#include "DesignError.h"
+#include "DesignOptions.h"
 #include "DotGrid.h"
 #include "ExactSymbol.h"
 #include "FigureRange.h"
@@ -60,6 +63,9 @@ struct SheetOptions {
     std::string output;
     bool listTemplates = false;
     bool verify = false;
+    std::string design;
+    std::string quantityColumn;
+    std::string delimiter;
 };
 
 [[noreturn]] void usage(const std::string& option, const std::string& message) {
@@ -177,12 +183,36 @@ private:
     std::optional<std::string> m_failure;
 };
 
+// Labels of a design: the data's records in place of values, the
+// design's own template unless --template names another.
+int runDesignSheetOf(const SheetOptions& o) {
+    if (!o.series.empty() || o.value || !o.column.empty() || !o.picture.type.empty())
+        usage("--design", "a design's labels take their values from its data (-i FILE), not from "
+                          "--series, -v, --column or --type");
+    if (o.output.empty())
+        usage("--output", "--output is required");
+    if (outputFormatOf(o.output) != OutputFormat::Pdf)
+        usage("--output", "the output name must end in .pdf: '" + o.output + "'");
+    DesignSheetOptions design;
+    design.data = designDataOf(o.design, o.input, o.quantityColumn, o.delimiter);
+    design.templateName = o.templateName;
+    design.templatesFile = o.templatesFile;
+    design.start = o.start;
+    design.printerDpi = o.printerDpi;
+    design.printer = o.printer;
+    design.output = o.output;
+    design.verify = o.verify;
+    return runDesignSheet(design);
+}
+
 int runSheet(const SheetOptions& o) {
     if (o.listTemplates) {
         for (const std::string& line : catalogueOf(o).listing())
             std::cout << line << '\n';
         return kDone;
     }
+    if (!o.design.empty())
+        return runDesignSheetOf(o);
     checkUsage(o);
     std::string unused;
     const PicturePlan design = planPicture(o.picture, unused);
@@ -226,6 +256,8 @@ int runSheetReporting(const SheetOptions& o) {
         std::cerr << "halvex-barcode sheet: " << e.what() << '\n';
     } catch (const FileWriteError& e) {
         std::cerr << "halvex-barcode sheet: " << e.what() << ": " << e.reason() << '\n';
+    } catch (const DesignError& e) {
+        std::cerr << "halvex-barcode sheet: " << e.what() << '\n';
     }
     return kRefused;
 }
@@ -338,6 +370,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
     addValueOptions(sheet, *options);
     addTemplateOptions(sheet, *options);
     addLabelPictureOptions(sheet, options->picture);
+    addDesignDataOptions(*sheet, options->design, options->quantityColumn, options->delimiter);
     sheet->callback([options, &exitCode] { exitCode = runSheetReporting(*options); });
 }
 

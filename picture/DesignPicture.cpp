@@ -25,6 +25,8 @@ namespace {
 
 constexpr double kBoxTolerance = 0.01;  // mm: figures written in decimals
 constexpr std::size_t kMaxImageFile = std::size_t(32) << 20;
+constexpr int kMinValuePixels = 7;   // at 96 pixels an inch: 5.25 points
+constexpr int kMaxValuePixels = 24;  // 18 points
 
 double points(double mm) {
     return mm * kPointsPerMillimetre;
@@ -246,6 +248,12 @@ void DesignPainter::State::paintBarcode(cairo_t* cairo, std::size_t index, doubl
         wanted.foreground = engineColour(barcode.colour);
         wanted.background = clWhite;
         wanted.barLengthMM = barcode.barHeight;
+        // The value in words in proportion to the module, as the makers
+        // of scanners' labels print it: 8.25 points at 0.33 mm.
+        wanted.valueFont.Name = "Liberation Sans";
+        wanted.valueFont.Height =
+            -std::clamp(static_cast<int>(std::lround(barcode.xDimension * 25 * 96 / 72)), kMinValuePixels,
+                        kMaxValuePixels);
         wanted.heightMM = std::max(1, static_cast<int>(std::lround(barcode.barHeight)));
         const LabelPicture picture = labelPictureFor(wanted, {barcode.xDimension, gridDpi});
         PictureInputs inputs = picture.inputs;
