@@ -34,10 +34,16 @@ FileReadResult readFileBounded(const std::filesystem::path& path, std::size_t ma
         result.status = FileReadResult::Status::Unreadable;
         return result;
     }
-    // One byte more than allowed tells whether the file goes on.
-    std::string bytes(maxBytes + 1, '\0');
+    // One byte more than allowed tells whether the file goes on.  The room
+    // is what the file holds now (and one byte to see its end), not the
+    // limit: a limit of megabytes costs nothing for a small file.
+    const std::size_t limit = maxBytes + 1;
+    const std::size_t size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    std::string bytes(std::min(limit, size < limit ? size + 1 : limit), '\0');
     std::size_t got = 0;
-    while (got < bytes.size()) {
+    while (got < limit) {
+        if (got == bytes.size())  // the file grew while it was read
+            bytes.resize(std::min(limit, std::max<std::size_t>(bytes.size() * 2, 4096)));
         ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR)
