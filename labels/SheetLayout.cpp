@@ -1,5 +1,7 @@
 #include "SheetLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "SheetError.h"
@@ -8,6 +10,25 @@ namespace halvex {
 
 SheetLayout::SheetLayout(const LabelTemplate& labelTemplate, int start)
     : m_template(labelTemplate), m_start(start) {
+    if (!m_template.moreGrids.empty()) {
+        if (m_template.moreGrids.size() >= std::size_t(kMaxTemplateGrids) ||
+            m_template.labelsPerPage() > kMaxLabelsPerSheet)
+            throw SheetError("the template " + m_template.name + " has more than " +
+                             std::to_string(kMaxLabelsPerSheet) + " labels a sheet");
+        std::vector<LabelGrid> grids{m_template.firstGrid()};
+        grids.insert(grids.end(), m_template.moreGrids.begin(), m_template.moreGrids.end());
+        for (const LabelGrid& grid : grids)
+            for (int row = 0; row < grid.rows; ++row)
+                for (int column = 0; column < grid.columns; ++column)
+                    m_corners.emplace_back(grid.firstX + column * grid.pitchX, grid.firstY + row * grid.pitchY);
+        // Top to bottom, then left to right; corners a whisker apart (the
+        // unit conversions of different grids) count as one line.
+        const auto line = [](double mm) { return std::llround(mm * 100); };
+        std::stable_sort(m_corners.begin(), m_corners.end(), [&](const auto& a, const auto& b) {
+            return line(a.second) != line(b.second) ? line(a.second) < line(b.second)
+                                                    : line(a.first) < line(b.first);
+        });
+    }
     const int last = m_template.labelsPerPage() - 1;
     if (start >= 0 && start <= last)
         return;
@@ -20,6 +41,10 @@ SheetLayout::SheetLayout(const LabelTemplate& labelTemplate, int start)
 }
 
 PageRectangle SheetLayout::labelRectangle(int position) const {
+    if (!m_corners.empty()) {
+        const auto& corner = m_corners.at(static_cast<std::size_t>(position));
+        return {corner.first, corner.second, m_template.labelWidth, m_template.labelHeight};
+    }
     const int column = position % m_template.columns;
     const int row = position / m_template.columns;
     return {m_template.firstX + column * m_template.pitchX, m_template.firstY + row * m_template.pitchY,

@@ -1,9 +1,12 @@
 #pragma once
 // Where each label of a run goes: labels fill a sheet's rows left to
 // right, then top to bottom, then the next sheet; a roll has one label a
-// page.  Labels and pages count from 0.
+// page.  Labels and pages count from 0.  A sheet of several grids (glabels'
+// layouts) counts the labels of all of them together, top to bottom and
+// left to right, as glabels does.
 
 #include <string>
+#include <vector>
 
 #include "LabelTemplate.h"
 
@@ -58,6 +61,9 @@ public:
 private:
     LabelTemplate m_template;
     int m_start;
+    // The top-left corners of a sheet of several grids, in position order;
+    // empty for one grid, whose corners are counted.
+    std::vector<std::pair<double, double>> m_corners;
 };
 
 // A width x height picture centred in `label`.  Does not check the fit.
