@@ -51,7 +51,8 @@ const char* attribute(const XML_Char** attributes, const char* name) {
 bool plainText(std::string_view text) {
     if (text.size() > kMaxGlabelsAttribute)
         return false;
-    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 LengthUnit unitOfLength(std::string_view text) {
@@ -95,8 +96,8 @@ public:
             XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK;
         const int line = static_cast<int>(XML_GetCurrentLineNumber(parser));
         if (!parsed)
-            note(line, "left out whole: " +
-                           (m_stopReason.empty() ? std::string(XML_ErrorString(XML_GetErrorCode(parser)))
+            note(line, "left out whole: " + (m_stopReason.empty()
+                                                 ? std::string(XML_ErrorString(XML_GetErrorCode(parser)))
                                                  : m_stopReason));
         XML_ParserFree(parser);
         return parsed;
@@ -290,7 +291,8 @@ private:
         grid.rows = count(attributes, "ny");
         grid.firstX = length(attributes, "x0", 0.0);
         grid.firstY = length(attributes, "y0", 0.0);
-        grid.pitchX = length(attributes, "dx", grid.columns == 1 ? std::optional(t.labelWidth) : std::nullopt);
+        grid.pitchX =
+            length(attributes, "dx", grid.columns == 1 ? std::optional(t.labelWidth) : std::nullopt);
         grid.pitchY = length(attributes, "dy", grid.rows == 1 ? std::optional(t.labelHeight) : std::nullopt);
         // One column (or row) has no pitch to speak of: glabels' files leave
         // it out or write 0 then.  It is held as the label's size.
@@ -412,8 +414,8 @@ std::optional<double> parseGlabelsLength(std::string_view text) {
     if (text.empty() || text.size() > 32)
         return std::nullopt;
     double figure = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), figure,
-                                              std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), figure, std::chars_format::general);
     if (error != std::errc() || !std::isfinite(figure) || figure < 0)
         return std::nullopt;
     const std::string_view unit = text.substr(static_cast<std::size_t>(end - text.data()));
@@ -465,7 +467,8 @@ GlabelsTemplates readGlabelsFolder(const std::filesystem::path& folder) {
         return result;
     result.folderFound = true;
     std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!endsWith(name, "-templates.xml"))
             continue;
@@ -483,7 +486,8 @@ GlabelsTemplates readGlabelsFolder(const std::filesystem::path& folder) {
     std::vector<GlabelsPaper> papers;
     const std::filesystem::path paperFile = folder / "paper-sizes.xml";
     try {
-        papers = parseGlabelsPapers(readSmallFile(paperFile, kMaxGlabelsFile), paperFile.string(), result.notes);
+        papers =
+            parseGlabelsPapers(readSmallFile(paperFile, kMaxGlabelsFile), paperFile.string(), result.notes);
     } catch (const SheetError& e) {
         result.notes.push_back(std::string(e.what()) + "; templates on a named paper are left out");
     }

@@ -36,7 +36,7 @@ inline constexpr const char* kGlabelsPackageHint =
 
 inline constexpr std::size_t kMaxGlabelsFile = 4 * 1024 * 1024;  // bytes; the largest is about 160 KiB
 inline constexpr int kMaxGlabelsFiles = 256;
-inline constexpr int kMaxGlabelsTemplates = 20000;  // of all files together
+inline constexpr int kMaxGlabelsTemplates = 20000;        // of all files together
 inline constexpr std::size_t kMaxGlabelsAttribute = 256;  // bytes of one attribute's value
 // glabels' figures are rounded (to 1/10 mm, or to a few digits of a point
 // or an inch), so a label may seem to run this far (mm) into its neighbour

@@ -228,7 +228,8 @@ Problem problemOf(TemplateField field, std::string message) {
 
 // What is wrong with one grid of a sheet; `prefix` names a grid beyond the
 // first ("layout 2: ").
-Problem findGridProblem(const LabelTemplate& t, const LabelGrid& g, const std::string& prefix, double tolerance) {
+Problem findGridProblem(const LabelTemplate& t, const LabelGrid& g, const std::string& prefix,
+                        double tolerance) {
     const std::string counts = " must be from 1 to " + std::to_string(kMaxTemplateCount) + ", not ";
     if (g.columns < 1 || g.columns > kMaxTemplateCount)
         return problemOf(TemplateField::Columns, prefix + "the columns" + counts + std::to_string(g.columns));
@@ -236,8 +237,10 @@ Problem findGridProblem(const LabelTemplate& t, const LabelGrid& g, const std::s
         return problemOf(TemplateField::Rows, prefix + "the rows" + counts + std::to_string(g.rows));
     if (t.roll)
         return std::nullopt;
-    if (!(g.firstX >= 0) || !(g.firstY >= 0) || g.firstX > kMaxTemplateLength || g.firstY > kMaxTemplateLength)
-        return problemOf(TemplateField::First, prefix + "the first label's position must lie on the paper, not " +
+    if (!(g.firstX >= 0) || !(g.firstY >= 0) || g.firstX > kMaxTemplateLength ||
+        g.firstY > kMaxTemplateLength)
+        return problemOf(TemplateField::First, prefix +
+                                                   "the first label's position must lie on the paper, not " +
                                                    pairText(g.firstX, g.firstY, t.unit));
     if (!(g.pitchX >= t.labelWidth - tolerance) || g.pitchX > kMaxTemplateLength)
         return problemOf(TemplateField::Pitch, prefix + "the pitch must be at least the label's width (" +
@@ -249,13 +252,15 @@ Problem findGridProblem(const LabelTemplate& t, const LabelGrid& g, const std::s
                                                    lengthText(g.pitchY, t.unit));
     const double right = g.firstX + (g.columns - 1) * g.pitchX + t.labelWidth;
     if (right > t.paperWidth + tolerance)
-        return problemOf(TemplateField::Whole, prefix + "the labels run off the paper: the last column ends " +
-                                                   lengthText(right, t.unit) + " from the left edge of paper " +
-                                                   lengthText(t.paperWidth, t.unit) + " wide");
+        return problemOf(TemplateField::Whole,
+                         prefix + "the labels run off the paper: the last column ends " +
+                             lengthText(right, t.unit) + " from the left edge of paper " +
+                             lengthText(t.paperWidth, t.unit) + " wide");
     const double bottom = g.firstY + (g.rows - 1) * g.pitchY + t.labelHeight;
     if (bottom > t.paperHeight + tolerance)
         return problemOf(TemplateField::Whole, prefix + "the labels run off the paper: the last row ends " +
-                                                   lengthText(bottom, t.unit) + " from the top edge of paper " +
+                                                   lengthText(bottom, t.unit) +
+                                                   " from the top edge of paper " +
                                                    lengthText(t.paperHeight, t.unit) + " tall");
     return std::nullopt;
 }
@@ -303,7 +308,8 @@ bool gridsOverlap(const LabelTemplate& t, const LabelGrid& a, const LabelGrid& b
 
 Problem findShapeProblem(const LabelTemplate& t, double tolerance) {
     const double narrow = std::min(t.labelWidth, t.labelHeight);
-    if (t.shape == LabelShape::Rectangle && !(t.cornerRadius >= 0 && t.cornerRadius <= narrow / 2 + tolerance))
+    if (t.shape == LabelShape::Rectangle &&
+        !(t.cornerRadius >= 0 && t.cornerRadius <= narrow / 2 + tolerance))
         return problemOf(TemplateField::Label, "the corner radius must be from 0 to half the label's side (" +
                                                    lengthText(narrow / 2, t.unit) + "), not " +
                                                    lengthText(t.cornerRadius, t.unit));
@@ -320,9 +326,11 @@ std::optional<TemplateProblem> findTemplateProblem(const LabelTemplate& t, doubl
     const std::string bounds = " must measure from " + formatFigure(kMinTemplateLength, 0) + " to " +
                                formatFigure(kMaxTemplateLength, 0) + " mm each way, not ";
     if (!t.roll && (!inBounds(t.paperWidth) || !inBounds(t.paperHeight)))
-        return problemOf(TemplateField::Paper, "the paper" + bounds + pairText(t.paperWidth, t.paperHeight, t.unit));
+        return problemOf(TemplateField::Paper,
+                         "the paper" + bounds + pairText(t.paperWidth, t.paperHeight, t.unit));
     if (!inBounds(t.labelWidth) || !inBounds(t.labelHeight))
-        return problemOf(TemplateField::Label, "the label" + bounds + pairText(t.labelWidth, t.labelHeight, t.unit));
+        return problemOf(TemplateField::Label,
+                         "the label" + bounds + pairText(t.labelWidth, t.labelHeight, t.unit));
     if (auto problem = findGridProblem(t, t.firstGrid(), "", tolerance))
         return problem;
     if (t.roll) {
@@ -348,8 +356,8 @@ std::optional<TemplateProblem> findTemplateProblem(const LabelTemplate& t, doubl
                              "a sheet has at most " + std::to_string(kMaxLabelsPerSheet) + " labels");
         for (std::size_t i = 0; i < grids.size(); ++i)
             if (gridsOverlap(t, grids[i], grid, tolerance))
-                return problemOf(TemplateField::Whole, prefix + "its labels overlap those of layout " +
-                                                           std::to_string(i + 1));
+                return problemOf(TemplateField::Whole,
+                                 prefix + "its labels overlap those of layout " + std::to_string(i + 1));
         grids.push_back(grid);
     }
     return findShapeProblem(t, tolerance);

@@ -20,7 +20,8 @@ SheetLayout::SheetLayout(const LabelTemplate& labelTemplate, int start)
         for (const LabelGrid& grid : grids)
             for (int row = 0; row < grid.rows; ++row)
                 for (int column = 0; column < grid.columns; ++column)
-                    m_corners.emplace_back(grid.firstX + column * grid.pitchX, grid.firstY + row * grid.pitchY);
+                    m_corners.emplace_back(grid.firstX + column * grid.pitchX,
+                                           grid.firstY + row * grid.pitchY);
         // Top to bottom, then left to right; corners a whisker apart (the
         // unit conversions of different grids) count as one line.
         const auto line = [](double mm) { return std::llround(mm * 100); };
