@@ -186,6 +186,11 @@ public:
 
     // What of glabels' database was left out, and why (read by now).
     const std::vector<std::string>& glabelsNotes() const;
+    // Whether glabels' folder is there (read by now).
+    bool glabelsFound() const {
+        readGlabels();
+        return m_glabelsFound;
+    }
     // Whether glabels' templates were read, for tests that a run on a
     // built-in template does not.
     bool glabelsRead() const { return m_glabelsRead; }

@@ -103,6 +103,48 @@ void SheetLayout::checkTextFits(double width, double height, double symbolWidth,
                      " would make it fit");
 }
 
+PageRectangle SheetLayout::pictureRoom(const PageRectangle& label) const {
+    if (m_template.shape != LabelShape::Cd)
+        return label;
+    const double diameter = std::max(m_template.labelWidth, m_template.labelHeight);
+    const double centreY = label.y + label.height / 2;
+    const double top = std::max(label.y, centreY - diameter / 2);
+    return {label.x, top, label.width, centreY - m_template.holeDiameter / 2 - top};
+}
+
+void SheetLayout::checkShapeFits(double width, double height) const {
+    const LabelTemplate& t = m_template;
+    if (t.shape == LabelShape::Rectangle)
+        return;
+    const PageRectangle label{0, 0, t.labelWidth, t.labelHeight};
+    const PageRectangle room = pictureRoom(label);
+    const PageRectangle picture = centredIn(room, width, height);
+    const double centreX = t.labelWidth / 2, centreY = t.labelHeight / 2;
+    // Each corner of the picture within the outline: a disc as wide as the
+    // label's longer side (a CD's box may clip it), or the ellipse.
+    const auto inside = [&](double x, double y) {
+        const double dx = x - centreX, dy = y - centreY;
+        if (t.shape == LabelShape::Ellipse) {
+            const double a = t.labelWidth / 2 + kLengthTolerance, b = t.labelHeight / 2 + kLengthTolerance;
+            return (dx * dx) / (a * a) + (dy * dy) / (b * b) <= 1;
+        }
+        const double radius = std::max(t.labelWidth, t.labelHeight) / 2 + kLengthTolerance;
+        return dx * dx + dy * dy <= radius * radius;
+    };
+    const double right = picture.x + picture.width, bottom = picture.y + picture.height;
+    const bool fits = height <= room.height + kLengthTolerance && inside(picture.x, picture.y) &&
+                      inside(right, picture.y) && inside(picture.x, bottom) && inside(right, bottom);
+    if (fits)
+        return;
+    const char* outline = t.shape == LabelShape::Round     ? "round label "
+                          : t.shape == LabelShape::Ellipse ? "elliptical label "
+                                                           : "CD label ";
+    const std::string where = t.shape == LabelShape::Cd ? " between its hole and its edge" : "";
+    throw SheetError("the picture is " + formatFigure(width, 2) + " x " + formatFigure(height, 2) +
+                     " mm; it does not fit within the " + outline + t.name + " (" +
+                     formatFigure(t.labelWidth, 2) + " x " + formatFigure(t.labelHeight, 2) + " mm)" + where);
+}
+
 PageRectangle centredIn(const PageRectangle& label, double width, double height) {
     return {label.x + (label.width - width) / 2, label.y + (label.height - height) / 2, width, height};
 }

@@ -57,6 +57,15 @@ public:
     // the picture is 137.35 x 31.05 mm; the label L7160 is 63.99 x 38.1 mm: a
     // smaller font or a shorter line would make it fit".
     void checkTextFits(double width, double height, double symbolWidth, double symbolHeight) const;
+    // Throws SheetError when a picture of width x height mm, placed in its
+    // room (pictureRoom), reaches beyond a label that is not a rectangle:
+    // a round or elliptical label, or a CD's disc or its hole.
+    void checkShapeFits(double width, double height) const;
+
+    // Where a picture is centred within `label` (a rectangle of this
+    // template's label size): the label itself, or on a CD the band of the
+    // disc above its hole.
+    PageRectangle pictureRoom(const PageRectangle& label) const;
 
 private:
     LabelTemplate m_template;
