@@ -26,6 +26,7 @@
 #include "DotGrid.h"
 #include "ExactSymbol.h"
 #include "FigureRange.h"
+#include "GlabelsTemplates.h"
 #include "LabelRun.h"
 #include "LabelSeries.h"
 #include "LabelTemplate.h"
@@ -56,6 +57,7 @@ struct SheetOptions {
     std::optional<int> copies;
     std::string templateName;
     std::string templatesFile;
+    std::string search;
     int start = 0;
     std::optional<double> xDimension;
     std::optional<int> printerDpi;
@@ -205,12 +207,31 @@ int runDesignSheetOf(const SheetOptions& o) {
     return runDesignSheet(design);
 }
 
-int runSheet(const SheetOptions& o) {
-    if (o.listTemplates) {
-        for (const std::string& line : catalogueOf(o).listing())
+// --list-templates: every template, or those --search finds, one a line;
+// what of glabels' database was left out goes to standard error.
+int listTemplates(const SheetOptions& o) {
+    const TemplateCatalogue catalogue = catalogueOf(o);
+    for (const std::string& note : catalogue.glabelsNotes())
+        std::cerr << "halvex-barcode sheet: note: " << note << '\n';
+    if (o.search.empty()) {
+        for (const std::string& line : catalogue.listing())
             std::cout << line << '\n';
         return kDone;
     }
+    const std::vector<const LabelTemplate*> found = catalogue.search(o.search);
+    for (const LabelTemplate* labelTemplate : found)
+        std::cout << describeTemplate(*labelTemplate) << '\n';
+    if (found.empty())
+        throw SheetError("no label template matches '" + o.search + "'" +
+                         (catalogue.glabelsFound() ? "" : std::string("; ") + kGlabelsPackageHint));
+    return kDone;
+}
+
+int runSheet(const SheetOptions& o) {
+    if (!o.search.empty() && !o.listTemplates)
+        usage("--search", "--search goes with --list-templates");
+    if (o.listTemplates)
+        return listTemplates(o);
     if (!o.design.empty())
         return runDesignSheetOf(o);
     checkUsage(o);
@@ -273,6 +294,9 @@ void describeSheet(CLI::App* sheet) {
         "Each picture (bars, value, text lines) is centred in its label: the bars --height-mm high, the\n"
         "text at the size the main window's print puts it on paper, each line in the room its font takes;\n"
         "a picture that with its text is larger than its label is refused, never clipped.\n"
+        "Templates are the built-in ones, glabels' (Debian glabels-data: --template 'Avery 5160', or the\n"
+        "part alone where no other template has it) and those of --templates FILE.  On a round or\n"
+        "elliptical label the picture must fit within its outline; on a CD it goes above the hole.\n"
         "The narrow module is --x-dim made a whole number of the printer's dots (--printer-dpi; without\n"
         "it, of 1/1200 inch), with a warning when that changes it by more than 10 %, and each picture's\n"
         "corner is put on a dot edge, so every bar edge falls on a dot edge.  Bars are drawn as shapes.\n"
@@ -286,6 +310,7 @@ void describeSheet(CLI::App* sheet) {
     sheet->footer(
         "\nExamples:\n"
         "  halvex-barcode sheet --list-templates\n"
+        "  halvex-barcode sheet --list-templates --search '63.5 x 38.1'\n"
         "  seq 1001 1025 > v.txt\n"
         "  halvex-barcode sheet -t Code128B -i v.txt --template L7160 --x-dim 0.33 --printer-dpi 300 "
         "-o s.pdf\n"
@@ -298,7 +323,13 @@ void describeSheet(CLI::App* sheet) {
 // Where the labels' values come from.
 void addValueOptions(CLI::App* sheet, SheetOptions& o) {
     sheet->add_flag("--list-templates", o.listTemplates,
-                    "Print every template (the built-in ones, then those of --templates) with its figures");
+                    "Print every template (the built-in ones, glabels' from glabels-data, then those of "
+                    "--templates) with its figures");
+    sheet
+        ->add_option("--search", o.search,
+                     "With --list-templates, only the templates whose name, maker, part or description holds "
+                     "every word, or whose label measures a size such as '63.5 x 38.1' (mm, or 'in')")
+        ->type_name("WORDS");
     sheet
         ->add_option("-t,--type", o.picture.type,
                      "Symbology, e.g. Code128B, EAN13 or bcCode39 (see: halvex-barcode types)")
@@ -317,7 +348,9 @@ void addValueOptions(CLI::App* sheet, SheetOptions& o) {
 
 // The sheet or roll, the printer and the file.
 void addTemplateOptions(CLI::App* sheet, SheetOptions& o) {
-    sheet->add_option("--template", o.templateName, "The sheet or roll, e.g. L7160, 5160 or 62x29")
+    sheet
+        ->add_option("--template", o.templateName,
+                     "The sheet or roll, e.g. L7160, 5160, 62x29 or Avery L7163")
         ->type_name("NAME");
     sheet->add_option("--templates", o.templatesFile, "A file of templates of your own, one a section")
         ->type_name("FILE");

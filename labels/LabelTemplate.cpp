@@ -1,9 +1,13 @@
 #include "LabelTemplate.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <utility>
 
 #include "AsciiCase.h"
+#include "GlabelsTemplates.h"
 #include "SectionFile.h"
 #include "SheetError.h"
 
@@ -214,53 +218,149 @@ private:
 
 }  // namespace
 
-std::optional<TemplateProblem> findTemplateProblem(const LabelTemplate& t) {
-    const auto problem = [](TemplateField field, std::string message) {
-        return std::optional<TemplateProblem>(TemplateProblem{field, std::move(message)});
-    };
+namespace {
+
+using Problem = std::optional<TemplateProblem>;
+
+Problem problemOf(TemplateField field, std::string message) {
+    return TemplateProblem{field, std::move(message)};
+}
+
+// What is wrong with one grid of a sheet; `prefix` names a grid beyond the
+// first ("layout 2: ").
+Problem findGridProblem(const LabelTemplate& t, const LabelGrid& g, const std::string& prefix,
+                        double tolerance) {
+    const std::string counts = " must be from 1 to " + std::to_string(kMaxTemplateCount) + ", not ";
+    if (g.columns < 1 || g.columns > kMaxTemplateCount)
+        return problemOf(TemplateField::Columns, prefix + "the columns" + counts + std::to_string(g.columns));
+    if (g.rows < 1 || g.rows > kMaxTemplateCount)
+        return problemOf(TemplateField::Rows, prefix + "the rows" + counts + std::to_string(g.rows));
+    if (t.roll)
+        return std::nullopt;
+    if (!(g.firstX >= 0) || !(g.firstY >= 0) || g.firstX > kMaxTemplateLength ||
+        g.firstY > kMaxTemplateLength)
+        return problemOf(TemplateField::First, prefix +
+                                                   "the first label's position must lie on the paper, not " +
+                                                   pairText(g.firstX, g.firstY, t.unit));
+    if (!(g.pitchX >= t.labelWidth - tolerance) || g.pitchX > kMaxTemplateLength)
+        return problemOf(TemplateField::Pitch, prefix + "the pitch must be at least the label's width (" +
+                                                   lengthText(t.labelWidth, t.unit) + "), not " +
+                                                   lengthText(g.pitchX, t.unit));
+    if (!(g.pitchY >= t.labelHeight - tolerance) || g.pitchY > kMaxTemplateLength)
+        return problemOf(TemplateField::Pitch, prefix + "the pitch must be at least the label's height (" +
+                                                   lengthText(t.labelHeight, t.unit) + "), not " +
+                                                   lengthText(g.pitchY, t.unit));
+    const double right = g.firstX + (g.columns - 1) * g.pitchX + t.labelWidth;
+    if (right > t.paperWidth + tolerance)
+        return problemOf(TemplateField::Whole,
+                         prefix + "the labels run off the paper: the last column ends " +
+                             lengthText(right, t.unit) + " from the left edge of paper " +
+                             lengthText(t.paperWidth, t.unit) + " wide");
+    const double bottom = g.firstY + (g.rows - 1) * g.pitchY + t.labelHeight;
+    if (bottom > t.paperHeight + tolerance)
+        return problemOf(TemplateField::Whole, prefix + "the labels run off the paper: the last row ends " +
+                                                   lengthText(bottom, t.unit) +
+                                                   " from the top edge of paper " +
+                                                   lengthText(t.paperHeight, t.unit) + " tall");
+    return std::nullopt;
+}
+
+// The indexes of a grid's columns (or rows) whose label overlaps one that
+// starts at `start` and is `size` long, as [low, high]; low > high for none.
+std::pair<long, long> overlapping(double start, double size, double first, double pitch, int count,
+                                  double tolerance) {
+    const double reach = size - tolerance;  // touching is not overlapping
+    long low = static_cast<long>(std::ceil((start - reach - first) / pitch));
+    long high = static_cast<long>(std::floor((start + reach - first) / pitch));
+    // A label of the grid at index i spans [first + i * pitch, + size): it
+    // overlaps when it starts less than `reach` either side of `start`.
+    if (first + low * pitch <= start - reach)
+        ++low;
+    if (first + high * pitch >= start + reach)
+        --high;
+    return {std::max(low, 0L), std::min(high, static_cast<long>(count) - 1)};
+}
+
+// Whether a label of grid `a` overlaps one of grid `b`: for each label of
+// `a` the one or two columns and rows of `b` whose boxes it could touch;
+// round labels (and CDs) overlap only where their discs do.
+bool gridsOverlap(const LabelTemplate& t, const LabelGrid& a, const LabelGrid& b, double tolerance) {
+    const bool discs = t.shape == LabelShape::Round || t.shape == LabelShape::Cd;
+    const double diameter = std::max(t.labelWidth, t.labelHeight);
+    for (int row = 0; row < a.rows; ++row) {
+        const double y = a.firstY + row * a.pitchY;
+        const auto rows = overlapping(y, t.labelHeight, b.firstY, b.pitchY, b.rows, tolerance);
+        for (int column = 0; column < a.columns && rows.first <= rows.second; ++column) {
+            const double x = a.firstX + column * a.pitchX;
+            const auto columns = overlapping(x, t.labelWidth, b.firstX, b.pitchX, b.columns, tolerance);
+            for (long j = rows.first; j <= rows.second; ++j)
+                for (long i = columns.first; i <= columns.second; ++i) {
+                    if (!discs)
+                        return true;
+                    const double dx = b.firstX + i * b.pitchX - x, dy = b.firstY + j * b.pitchY - y;
+                    if (std::hypot(dx, dy) < diameter - tolerance)
+                        return true;
+                }
+        }
+    }
+    return false;
+}
+
+Problem findShapeProblem(const LabelTemplate& t, double tolerance) {
+    const double narrow = std::min(t.labelWidth, t.labelHeight);
+    if (t.shape == LabelShape::Rectangle &&
+        !(t.cornerRadius >= 0 && t.cornerRadius <= narrow / 2 + tolerance))
+        return problemOf(TemplateField::Label, "the corner radius must be from 0 to half the label's side (" +
+                                                   lengthText(narrow / 2, t.unit) + "), not " +
+                                                   lengthText(t.cornerRadius, t.unit));
+    if (t.shape == LabelShape::Cd && !(t.holeDiameter >= 0 && t.holeDiameter < narrow))
+        return problemOf(TemplateField::Label, "the hole of a CD label must be smaller than the label (" +
+                                                   lengthText(narrow, t.unit) + "), not " +
+                                                   lengthText(t.holeDiameter, t.unit));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TemplateProblem> findTemplateProblem(const LabelTemplate& t, double tolerance) {
     const std::string bounds = " must measure from " + formatFigure(kMinTemplateLength, 0) + " to " +
                                formatFigure(kMaxTemplateLength, 0) + " mm each way, not ";
     if (!t.roll && (!inBounds(t.paperWidth) || !inBounds(t.paperHeight)))
-        return problem(TemplateField::Paper,
-                       "the paper" + bounds + pairText(t.paperWidth, t.paperHeight, t.unit));
+        return problemOf(TemplateField::Paper,
+                         "the paper" + bounds + pairText(t.paperWidth, t.paperHeight, t.unit));
     if (!inBounds(t.labelWidth) || !inBounds(t.labelHeight))
-        return problem(TemplateField::Label,
-                       "the label" + bounds + pairText(t.labelWidth, t.labelHeight, t.unit));
-    const std::string counts = " must be from 1 to " + std::to_string(kMaxTemplateCount) + ", not ";
-    if (t.columns < 1 || t.columns > kMaxTemplateCount)
-        return problem(TemplateField::Columns, "the columns" + counts + std::to_string(t.columns));
-    if (t.rows < 1 || t.rows > kMaxTemplateCount)
-        return problem(TemplateField::Rows, "the rows" + counts + std::to_string(t.rows));
+        return problemOf(TemplateField::Label,
+                         "the label" + bounds + pairText(t.labelWidth, t.labelHeight, t.unit));
+    if (auto problem = findGridProblem(t, t.firstGrid(), "", tolerance))
+        return problem;
     if (t.roll) {
         const bool pageIsLabel = t.columns == 1 && t.rows == 1 && t.firstX == 0 && t.firstY == 0 &&
-                                 t.paperWidth == t.labelWidth && t.paperHeight == t.labelHeight;
+                                 t.paperWidth == t.labelWidth && t.paperHeight == t.labelHeight &&
+                                 t.moreGrids.empty();
         if (!pageIsLabel)
-            return problem(TemplateField::Whole, "a roll has one label a page, the page being the label");
-        return std::nullopt;
+            return problemOf(TemplateField::Whole, "a roll has one label a page, the page being the label");
+        return findShapeProblem(t, tolerance);
     }
-    if (!(t.firstX >= 0) || !(t.firstY >= 0) || t.firstX > kMaxTemplateLength ||
-        t.firstY > kMaxTemplateLength)
-        return problem(TemplateField::First, "the first label's position must lie on the paper, not " +
-                                                 pairText(t.firstX, t.firstY, t.unit));
-    if (!(t.pitchX >= t.labelWidth - kLengthTolerance) || t.pitchX > kMaxTemplateLength)
-        return problem(TemplateField::Pitch, "the pitch must be at least the label's width (" +
-                                                 lengthText(t.labelWidth, t.unit) + "), not " +
-                                                 lengthText(t.pitchX, t.unit));
-    if (!(t.pitchY >= t.labelHeight - kLengthTolerance) || t.pitchY > kMaxTemplateLength)
-        return problem(TemplateField::Pitch, "the pitch must be at least the label's height (" +
-                                                 lengthText(t.labelHeight, t.unit) + "), not " +
-                                                 lengthText(t.pitchY, t.unit));
-    const double right = t.firstX + (t.columns - 1) * t.pitchX + t.labelWidth;
-    if (right > t.paperWidth + kLengthTolerance)
-        return problem(TemplateField::Whole, "the labels run off the paper: the last column ends " +
-                                                 lengthText(right, t.unit) + " from the left edge of paper " +
-                                                 lengthText(t.paperWidth, t.unit) + " wide");
-    const double bottom = t.firstY + (t.rows - 1) * t.pitchY + t.labelHeight;
-    if (bottom > t.paperHeight + kLengthTolerance)
-        return problem(TemplateField::Whole, "the labels run off the paper: the last row ends " +
-                                                 lengthText(bottom, t.unit) + " from the top edge of paper " +
-                                                 lengthText(t.paperHeight, t.unit) + " tall");
-    return std::nullopt;
+    if (t.moreGrids.size() >= std::size_t(kMaxTemplateGrids))
+        return problemOf(TemplateField::Whole,
+                         "a sheet has at most " + std::to_string(kMaxTemplateGrids) + " layouts of labels");
+    std::vector<LabelGrid> grids{t.firstGrid()};
+    long long labels = t.columns * t.rows;
+    for (const LabelGrid& grid : t.moreGrids) {
+        const std::string prefix = "layout " + std::to_string(grids.size() + 1) + ": ";
+        if (auto problem = findGridProblem(t, grid, prefix, tolerance))
+            return problem;
+        labels += grid.columns * grid.rows;
+        if (labels > kMaxLabelsPerSheet)
+            return problemOf(TemplateField::Whole,
+                             "a sheet has at most " + std::to_string(kMaxLabelsPerSheet) + " labels");
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            if (gridsOverlap(t, grids[i], grid, tolerance))
+                return problemOf(TemplateField::Whole,
+                                 prefix + "its labels overlap those of layout " + std::to_string(i + 1));
+        grids.push_back(grid);
+    }
+    return findShapeProblem(t, tolerance);
 }
 
 const std::vector<LabelTemplate>& builtInTemplates() {
@@ -296,8 +396,33 @@ std::vector<LabelTemplate> parseTemplates(std::string_view text, std::string_vie
     return result;
 }
 
+namespace {
+
+std::string countText(int n, const char* one, const char* many) {
+    return std::to_string(n) + (n == 1 ? one : many);
+}
+
+std::string gridText(const LabelGrid& g, LengthUnit unit) {
+    return countText(g.columns, " column, ", " columns, ") + countText(g.rows, " row", " rows") + ", first " +
+           pairText(g.firstX, g.firstY, unit) + ", pitch " + pairText(g.pitchX, g.pitchY, unit);
+}
+
+// The label's outline where it is not a plain rectangle: ", round".
+std::string shapeText(const LabelTemplate& t) {
+    switch (t.shape) {
+    case LabelShape::Rectangle:
+        return t.cornerRadius > 0 ? ", corners rounded " + lengthText(t.cornerRadius, t.unit) : "";
+    case LabelShape::Round: return ", round";
+    case LabelShape::Ellipse: return ", elliptical";
+    case LabelShape::Cd: return ", CD with a hole of " + lengthText(t.holeDiameter, t.unit);
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string describeTemplate(const LabelTemplate& t) {
-    const std::string label = "label " + pairText(t.labelWidth, t.labelHeight, t.unit);
+    const std::string label = "label " + pairText(t.labelWidth, t.labelHeight, t.unit) + shapeText(t);
     if (t.roll)
         return t.name + ": roll, " + label;
     std::string paper = "paper ";
@@ -305,43 +430,171 @@ std::string describeTemplate(const LabelTemplate& t) {
     if (named)
         paper += t.paper + " (" + formatFigure(named->width, 5) + " x " + formatFigure(named->height, 5) +
                  " " + unitName(named->unit) + ")";
+    else if (!t.paper.empty())
+        paper += t.paper + " (" + pairText(t.paperWidth, t.paperHeight, t.unit) + ")";
     else
         paper += pairText(t.paperWidth, t.paperHeight, t.unit);
-    const auto count = [](int n, const char* one, const char* many) {
-        return std::to_string(n) + (n == 1 ? one : many);
-    };
-    return t.name + ": " + paper + ", " + label + ", " + count(t.columns, " column, ", " columns, ") +
-           count(t.rows, " row", " rows") + ", first " + pairText(t.firstX, t.firstY, t.unit) + ", pitch " +
-           pairText(t.pitchX, t.pitchY, t.unit);
+    std::string text = t.name + ": " + paper + ", " + label + ", " + gridText(t.firstGrid(), t.unit);
+    for (const LabelGrid& grid : t.moreGrids)
+        text += "; and " + gridText(grid, t.unit);
+    return text;
 }
 
-TemplateCatalogue::TemplateCatalogue() : m_templates(builtInTemplates()) {}
+TemplateCatalogue::TemplateCatalogue() : TemplateCatalogue(defaultGlabelsFolder()) {}
+
+TemplateCatalogue::TemplateCatalogue(std::filesystem::path glabelsFolder)
+    : m_builtInCount(builtInTemplates().size()),
+      m_own(builtInTemplates()),
+      m_glabelsFolder(std::move(glabelsFolder)) {}
 
 void TemplateCatalogue::addFile(const std::filesystem::path& path) {
     addText(readSmallFile(path, kMaxTemplateFile), path.string());
 }
 
 void TemplateCatalogue::addText(std::string_view text, std::string_view fileName) {
-    std::vector<LabelTemplate> added = parseTemplates(text, fileName, m_templates);
-    m_templates.insert(m_templates.end(), added.begin(), added.end());
+    std::vector<LabelTemplate> added = parseTemplates(text, fileName, m_own);
+    m_own.insert(m_own.end(), added.begin(), added.end());
+    m_allStale = true;
+}
+
+void TemplateCatalogue::readGlabels() const {
+    if (m_glabelsRead)
+        return;
+    m_glabelsRead = true;
+    m_allStale = true;
+    if (m_glabelsFolder.empty())
+        return;
+    GlabelsTemplates read = readGlabelsFolder(m_glabelsFolder);
+    m_glabelsFound = read.folderFound;
+    m_glabels = std::move(read.templates);
+    m_glabelsNotes = std::move(read.notes);
+    // Full names, then each part that no other template has as its part
+    // nor as its name.
+    std::vector<std::pair<std::string, std::size_t>> names, parts;
+    names.reserve(m_glabels.size());
+    parts.reserve(m_glabels.size());
+    for (std::size_t i = 0; i < m_glabels.size(); ++i) {
+        names.emplace_back(asciiLowered(m_glabels[i].name), i);
+        parts.emplace_back(asciiLowered(m_glabels[i].part), i);
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(parts.begin(), parts.end());
+    const auto isName = [&](const std::string& lowered) {
+        const auto it = std::lower_bound(names.begin(), names.end(), std::make_pair(lowered, std::size_t(0)));
+        return it != names.end() && it->first == lowered;
+    };
+    m_glabelsNames = names;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool unique = (i == 0 || parts[i - 1].first != parts[i].first) &&
+                            (i + 1 == parts.size() || parts[i + 1].first != parts[i].first);
+        if (unique && !isName(parts[i].first))
+            m_glabelsNames.push_back(parts[i]);
+    }
+    std::sort(m_glabelsNames.begin(), m_glabelsNames.end());
+}
+
+const LabelTemplate* TemplateCatalogue::lookupOwn(std::string_view name) const {
+    for (const auto& t : m_own)
+        if (equalIgnoringAsciiCase(t.name, name))
+            return &t;
+    return nullptr;
 }
 
 const LabelTemplate* TemplateCatalogue::lookup(std::string_view name) const {
-    for (const auto& t : m_templates)
-        if (equalIgnoringAsciiCase(t.name, name))
-            return &t;
+    if (const LabelTemplate* own = lookupOwn(name))
+        return own;
+    readGlabels();
+    const std::pair<std::string, std::size_t> wanted{asciiLowered(name), 0};
+    const auto it = std::lower_bound(m_glabelsNames.begin(), m_glabelsNames.end(), wanted);
+    if (it != m_glabelsNames.end() && it->first == wanted.first)
+        return &m_glabels[it->second];
     return nullptr;
 }
 
 const LabelTemplate& TemplateCatalogue::find(std::string_view name) const {
     if (const LabelTemplate* t = lookup(name))
         return *t;
-    throw SheetError("there is no label template '" + std::string(name) + "'");
+    std::string message = "there is no label template '" + std::string(name) + "'";
+    if (!m_glabelsFound && !m_glabelsFolder.empty())
+        message += std::string("; ") + kGlabelsPackageHint;
+    throw SheetError(message);
+}
+
+const std::vector<LabelTemplate>& TemplateCatalogue::templates() const {
+    readGlabels();
+    if (m_allStale) {
+        m_all.clear();
+        m_all.reserve(m_own.size() + m_glabels.size());
+        m_all.insert(m_all.end(), m_own.begin(), m_own.begin() + static_cast<std::ptrdiff_t>(m_builtInCount));
+        m_all.insert(m_all.end(), m_glabels.begin(), m_glabels.end());
+        m_all.insert(m_all.end(), m_own.begin() + static_cast<std::ptrdiff_t>(m_builtInCount), m_own.end());
+        m_allStale = false;
+    }
+    return m_all;
+}
+
+const std::vector<std::string>& TemplateCatalogue::glabelsNotes() const {
+    readGlabels();
+    return m_glabelsNotes;
+}
+
+namespace {
+
+// A size to search for: "63.5 x 38.1", "63.5x38.1 mm", "2.625 x 1 in".
+std::optional<LengthPair> searchSize(std::string_view words) {
+    while (!words.empty() && words.front() == ' ')
+        words.remove_prefix(1);
+    while (!words.empty() && words.back() == ' ')
+        words.remove_suffix(1);
+    if (words.empty() || !std::isdigit(static_cast<unsigned char>(words.front())))
+        return std::nullopt;
+    const bool hasUnit = std::isalpha(static_cast<unsigned char>(words.back())) && words.back() != 'x';
+    try {
+        return parseLengthPair(hasUnit ? std::string(words) : std::string(words) + " mm", false);
+    } catch (const SheetError&) {
+        return std::nullopt;
+    }
+}
+
+bool measures(const LabelTemplate& t, const LengthPair& size) {
+    const auto near = [](double a, double b) { return std::abs(a - b) <= kSearchSizeTolerance + 1e-9; };
+    return (near(t.labelWidth, size.first) && near(t.labelHeight, size.second)) ||
+           (near(t.labelWidth, size.second) && near(t.labelHeight, size.first));
+}
+
+bool holdsEveryWord(const LabelTemplate& t, const std::vector<std::string>& words) {
+    const std::string text = asciiLowered(t.name + " " + t.brand + " " + t.part + " " + t.description);
+    return std::all_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return text.find(word) != std::string::npos; });
+}
+
+}  // namespace
+
+std::vector<const LabelTemplate*> TemplateCatalogue::search(std::string_view words) const {
+    std::vector<const LabelTemplate*> found;
+    const std::optional<LengthPair> size = searchSize(words);
+    std::vector<std::string> lowered;
+    if (!size) {
+        std::string word;
+        for (const char c : std::string(words) + " ") {
+            if (c == ' ' || c == '\t') {
+                if (!word.empty())
+                    lowered.push_back(asciiLowered(word));
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+    }
+    for (const LabelTemplate& t : templates())
+        if (size ? measures(t, *size) : holdsEveryWord(t, lowered))
+            found.push_back(&t);
+    return found;
 }
 
 std::vector<std::string> TemplateCatalogue::listing() const {
     std::vector<std::string> lines;
-    for (const auto& t : m_templates)
+    for (const auto& t : templates())
         lines.push_back(describeTemplate(t));
     return lines;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Where each label of a run goes: labels fill a sheet's rows left to
 // right, then top to bottom, then the next sheet; a roll has one label a
-// page.  Labels and pages count from 0.
+// page.  Labels and pages count from 0.  A sheet of several grids (glabels'
+// layouts) counts the labels of all of them together, top to bottom and
+// left to right, as glabels does.
 
 #include <string>
+#include <vector>
 
 #include "LabelTemplate.h"
 
@@ -54,10 +57,22 @@ public:
     // the picture is 137.35 x 31.05 mm; the label L7160 is 63.99 x 38.1 mm: a
     // smaller font or a shorter line would make it fit".
     void checkTextFits(double width, double height, double symbolWidth, double symbolHeight) const;
+    // Throws SheetError when a picture of width x height mm, placed in its
+    // room (pictureRoom), reaches beyond a label that is not a rectangle:
+    // a round or elliptical label, or a CD's disc or its hole.
+    void checkShapeFits(double width, double height) const;
+
+    // Where a picture is centred within `label` (a rectangle of this
+    // template's label size): the label itself, or on a CD the band of the
+    // disc above its hole.
+    PageRectangle pictureRoom(const PageRectangle& label) const;
 
 private:
     LabelTemplate m_template;
     int m_start;
+    // The top-left corners of a sheet of several grids, in position order;
+    // empty for one grid, whose corners are counted.
+    std::vector<std::pair<double, double>> m_corners;
 };
 
 // A width x height picture centred in `label`.  Does not check the fit.

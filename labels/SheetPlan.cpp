@@ -15,6 +15,7 @@ SheetPlan::SheetPlan(const LabelTemplate& labelTemplate, int start, double pictu
     if (!(pictureWidth > 0 && pictureHeight > 0))
         throw SheetError("the symbol has no size to place on a label");
     m_layout.checkFits(pictureWidth, pictureHeight);
+    m_layout.checkShapeFits(pictureWidth, pictureHeight);
     if (auto problem = findCalibrationProblem(calibration))
         throw SheetError(*problem);
     if (printerDpi)
@@ -24,7 +25,8 @@ SheetPlan::SheetPlan(const LabelTemplate& labelTemplate, int start, double pictu
 PicturePlace SheetPlan::place(int label) const {
     const LabelPlace labelPlace = m_layout.place(label);
     const PageRectangle calibrated = applyCalibration(labelPlace.rectangle, m_calibration);
-    const PageRectangle picture = centredIn(calibrated, m_pictureWidth, m_pictureHeight);
+    const PageRectangle picture =
+        centredIn(m_layout.pictureRoom(calibrated), m_pictureWidth, m_pictureHeight);
     PicturePlace place{labelPlace.page, labelPlace.position, picture.x, picture.y};
     if (m_printerDpi) {
         place.x = onDotGrid(place.x, *m_printerDpi);

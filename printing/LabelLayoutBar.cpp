@@ -98,8 +98,19 @@ TLabelLayoutBar::TLabelLayoutBar(Desktop& desktop, TGmPreview& preview, std::fun
         m_desktop.showError(error.what());
     }
     layout->addItem(fromBytes(FormText(text::singlePictureKey)));
+    // glabels' templates are listed too, but the box keeps the width our
+    // own names give it: a long maker's name would squeeze the preview.
+    {
+        QComboBox ownNames(this);
+        ownNames.addItem(layout->itemText(0));
+        for (const LabelTemplate& labelTemplate : m_catalogue.templates())
+            if (labelTemplate.brand.empty())
+                ownNames.addItem(fromBytes(labelTemplate.name));
+        layout->setMinimumWidth(ownNames.sizeHint().width());
+    }
     for (const LabelTemplate& labelTemplate : m_catalogue.templates())
         layout->addItem(fromBytes(labelTemplate.name));
+    layout->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     layout->setCurrentIndex(0);
     for (QWidget* control : {static_cast<QWidget*>(layout), static_cast<QWidget*>(labelsButton),
                              static_cast<QWidget*>(calibrationButton)})

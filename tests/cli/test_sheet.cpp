@@ -472,7 +472,9 @@ TEST(Sheet, AModuleFarFromItsDotsIsWrittenWithAWarning) {
 TEST(Sheet, ListsEveryTemplateWithItsFigures) {
     TempFolder dir;
     writeFile(dir / "mine.txt", "[Shelf roll]\npaper = roll\nlabel = 2.25 x 1.25 in\n");
-    const Outcome run = cli({"sheet", "--list-templates", "--templates", dir / "mine.txt"});
+    // Without glabels' database (test_sheet_glabels.cpp lists with one).
+    const Outcome run = shell("HALVEX_GLABELS_TEMPLATES=" + quoted(dir / "none") + " " + quoted(HALVEX_CLI) +
+                              " sheet --list-templates --templates " + quoted(dir / "mine.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> expected = builtInTemplateListing();
     expected.push_back("Shelf roll: roll, label 2.25 x 1.25 in");

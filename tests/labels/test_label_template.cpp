@@ -19,6 +19,10 @@ namespace {
 
 constexpr double kInch = 25.4;
 
+// A catalogue of the built-ins and the user's alone; glabels' templates
+// have their own tests (test_glabels_templates.cpp).
+const std::filesystem::path kWithoutGlabels;
+
 // The base template of the bad-file cases, line by line; a case replaces,
 // drops or adds lines.
 const char* const minePaper = "paper = A4\n";
@@ -119,7 +123,7 @@ TEST(LabelTemplate, Listing) {
     std::vector<std::string> expected = builtInTemplateListing();
     expected.push_back(
         "Strip: paper 100 x 30 mm, label 90 x 20 mm, 1 column, 1 row, first 5 x 5 mm, pitch 90 x 20 mm");
-    TemplateCatalogue catalogue;
+    TemplateCatalogue catalogue(kWithoutGlabels);
     catalogue.addText(
         "[Strip]\npaper = 100 x 30 mm\nlabel = 90 x 20 mm\ncolumns = 1\nrows = 1\nfirst = 5 x 5 mm\n",
         "mine.txt");
@@ -306,7 +310,7 @@ TEST(LabelTemplate, BadFiles) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE("case " + std::to_string(i) + ": " + c.why);
-        TemplateCatalogue catalogue;
+        TemplateCatalogue catalogue(kWithoutGlabels);
         EXPECT_EQ(messageOf([&] { catalogue.addText(c.text, "templates.txt"); }), c.message);
         // Refused whole: no template of the file was added.
         EXPECT_EQ(catalogue.templates().size(), builtInTemplates().size());
