@@ -1,5 +1,6 @@
-// Arbitrary bytes as the CSV file of batch and sheet (and, with the first
-// byte odd, as a plain list): a record that cannot be read is refused with
+// Arbitrary bytes as the CSV file of batch, sheet and a design's merged
+// data (and, with the first byte odd, as a plain list; its next bits pick
+// the comma, the semicolon or the tab): a record that cannot be read is refused with
 // the line it starts on; the records read, written again as CSV with every
 // field quoted, read back to the very same fields.
 
@@ -32,10 +33,13 @@ std::string quoted(const std::string& field) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader input(data, size);
-    const bool csv = (input.take<std::uint8_t>() & 1) == 0;
+    const auto first = input.take<std::uint8_t>();
+    const bool csv = (first & 1) == 0;
+    constexpr char kDelimiters[] = {',', ';', '\t'};
+    const char delimiter = kDelimiters[(first >> 1) % 3];
     const std::string text(input.rest());
     std::istringstream in(text);
-    RowReader reader(in, csv);
+    RowReader reader(in, csv, delimiter);
     std::vector<std::vector<std::string>> records;
     while (auto fields = reader.next()) {
         check(!fields->empty());
@@ -62,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string again;
     for (const auto& fields : records) {
         for (std::size_t i = 0; i < fields.size(); ++i)
-            again += (i ? "," : "") + quoted(fields[i]);
+            again += (i ? std::string(1, delimiter) : std::string()) + quoted(fields[i]);
         again += "\r\n";
     }
     std::istringstream inAgain(again);
-    RowReader second(inAgain, true);
+    RowReader second(inAgain, true, delimiter);
     std::size_t index = 0;
     while (auto fields = second.next()) {
         check(index < records.size());

@@ -1,10 +1,11 @@
 #pragma once
-// The records of `batch`'s input: lines of a plain list, or CSV records
-// (RFC 4180: commas, double quotes, "" for a quote, line breaks inside
-// quotes).  A line ends in LF, CR LF or CR alone.  A quote opens a quoted
-// field only at the start of a field; elsewhere it is a character of the
-// value (Screw 3/4"), as spreadsheets read it.  The text is UTF-8, the
-// system's code page; a byte that is not is refused with its line.
+// The records of `batch`'s input and of a label design's merged data:
+// lines of a plain list, or CSV records (RFC 4180: commas, double quotes,
+// "" for a quote, line breaks inside quotes; a semicolon or a tab may stand
+// for the comma, as spreadsheets write it in some countries).  A line ends in LF, CR LF or CR alone.  A quote
+// opens a quoted field only at the start of a field; elsewhere it is a character of the value (Screw 3/4"),
+// as spreadsheets read it.  The text is UTF-8, the system's code page; a byte that is not is refused with its
+// line.
 
 #include <istream>
 #include <optional>
@@ -21,7 +22,9 @@ inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 // Reads records one at a time.
 class RowReader {
 public:
-    RowReader(std::istream& in, bool csv) : m_in(in), m_csv(csv) {}
+    // `delimiter` parts the fields of a CSV record: ',', ';' or '\t'.
+    RowReader(std::istream& in, bool csv, char delimiter = ',')
+        : m_in(in), m_csv(csv), m_delimiter(delimiter) {}
 
     // Why the reading stopped before the end of the input.
     enum class Failure { None, TooLong, UnclosedQuote, NotUtf8 };
@@ -36,6 +39,8 @@ public:
     // What failure() means, naming the line the bad record starts on (or,
     // for text that is not UTF-8, the line of the first byte that is not).
     std::string failureText() const;
+    // The line the record next() gave last starts on, from 1.
+    long long recordLine() const { return m_recordLine; }
     // Bytes of the input read so far.
     long long bytesRead() const { return m_bytes; }
 
@@ -47,6 +52,7 @@ private:
 
     std::istream& m_in;
     bool m_csv;
+    char m_delimiter;
     bool m_done = false;
     bool m_first = true;
     Failure m_failure = Failure::None;

@@ -90,7 +90,7 @@ RowReader::Step RowReader::readRecord(std::vector<std::string>& fields) {
         if (m_csv && ch == '"' && fieldStart) {
             quoted = true;
             fieldStart = false;
-        } else if (m_csv && ch == ',') {
+        } else if (m_csv && ch == m_delimiter) {
             fields.emplace_back();
             fieldStart = true;
         } else {
