@@ -93,7 +93,6 @@ TLabelLayoutBar::TLabelLayoutBar(Desktop& desktop, TGmPreview& preview, std::fun
     row->addWidget(layout);
     row->addWidget(labelsButton);
     row->addWidget(calibrationButton);
-    row->addWidget(designButton);
 
     try {
         if (std::filesystem::exists(kUserTemplatesFileName))

@@ -87,6 +87,8 @@ public:
     QComboBox* layout = nullptr;
     QPushButton* labelsButton = nullptr;
     QPushButton* calibrationButton = nullptr;
+    // The bar's, but placed by the window in the free room of its second
+    // row, so that the top bar is no wider than before.
     QPushButton* designButton = nullptr;
 
     // A strip of the preview window, not a dialog of its own: Escape (which
