@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <exception>
 
 #include "QtPainting.h"
 
@@ -85,6 +86,31 @@ QFont fontOnDevice(const QFont& font, const QPainter& painter, double pixelsPerM
     return scaled;
 }
 
+void paintLabel(QPainter& painter, const TGmLabelItem& label, double pixelsPerMm) {
+    const QRectF target(label.xMm * pixelsPerMm, label.yMm * pixelsPerMm, label.wMm * pixelsPerMm,
+                        label.hMm * pixelsPerMm);
+    if (painter.device()->devType() == QInternal::Printer) {
+        painter.drawImage(target, label.draw());
+        return;
+    }
+    const QSize size = target.toAlignedRect().size();
+    QImage& shown = *label.shown;
+    if (shown.size() != size) {
+        // The pages were checked when they were made; a label that fails
+        // now (its image file gone) stays blank on the screen, and printing
+        // says why.
+        try {
+            const QImage full = label.draw();
+            shown = full.size() == size ? full
+                                        : full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } catch (const std::exception&) {
+            shown = QImage(size, QImage::Format_RGB32);
+            shown.fill(Qt::white);
+        }
+    }
+    painter.drawImage(target.topLeft(), shown);
+}
+
 }  // namespace
 
 void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, QSizeF paper) const {
@@ -106,6 +132,8 @@ void TGmDocument::RenderPage(QPainter& painter, int number, double pixelsPerMm, 
             painter.scale(scale, scale);
             paintDisplayList(drawn->drawing, painter);
             painter.restore();
+        } else if (const auto* label = std::get_if<TGmLabelItem>(&item)) {
+            paintLabel(painter, *label, pixelsPerMm);
         } else if (const auto* text = std::get_if<TGmTextItem>(&item)) {
             painter.setFont(fontOnDevice(text->font, painter, pixelsPerMm));
             painter.setPen(Qt::black);

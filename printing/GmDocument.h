@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -90,7 +92,19 @@ struct TGmDrawingItem {
     DisplayList drawing;
     std::optional<PictureInputs> inputs;  // what composed it, when placed by DrawComposed
 };
-using TGmItem = std::variant<TGmPictureItem, TGmTextItem, TGmDrawingItem>;
+// A picture drawn only when its page is painted, at a printer's resolution:
+// a designed label, which would take far too much memory kept as an image
+// for every label of a run.  The screen gets a copy scaled to the size it
+// is shown at, made once for that size; a printer gets the picture itself.
+struct TGmLabelItem {
+    double xMm, yMm;  // top-left corner, from the paper's top-left corner
+    double wMm, hMm;  // size on paper
+    // The picture, one pixel a printer dot; may throw (the print fails with
+    // its message).
+    std::function<QImage()> draw;
+    std::shared_ptr<QImage> shown = std::make_shared<QImage>();  // the screen's copy
+};
+using TGmItem = std::variant<TGmPictureItem, TGmTextItem, TGmDrawingItem, TGmLabelItem>;
 struct TGmPage {
     std::vector<TGmItem> items;
 };

@@ -13,6 +13,7 @@
 #include "CalibrationForm.h"
 #include "Desktop.h"
 #include "GmPreview.h"
+#include "LabelDesignForm.h"
 #include "LabelRun.h"
 #include "LabelSeries.h"
 #include "LabelsForm.h"
@@ -29,9 +30,11 @@ const QString caption = QStringLiteral("Labels");
 const QString layout = QStringLiteral("La&yout:");
 const QString labels = QStringLiteral("La&bels...");
 const QString calibration = QStringLiteral("Cali&brate...");
+const QString design = QStringLiteral("&Design...");
 const char* const singlePictureKey = "singlePicture";
 const char* const singlePicture = "Single picture";
 const char* const noPrinter = "The printer is not installed any more: ";
+const char* const noTemplate = "There is no template named ";
 }  // namespace text
 
 // The main window completes these values with their check digit; a series
@@ -75,11 +78,12 @@ TLabelLayoutBar::TLabelLayoutBar(Desktop& desktop, TGmPreview& preview, std::fun
     layout = addComponent<QComboBox>("layout", this);
     labelsButton = addComponent<QPushButton>("labelsButton", text::labels, this);
     calibrationButton = addComponent<QPushButton>("calibrationButton", text::calibration, this);
+    designButton = addComponent<QPushButton>("designButton", text::design, this);
     addText(text::singlePictureKey, text::singlePicture);
     LoadCaptions();
 
     layoutLabel->setBuddy(layout);
-    for (QPushButton* button : {labelsButton, calibrationButton}) {
+    for (QPushButton* button : {labelsButton, calibrationButton, designButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -119,6 +123,7 @@ TLabelLayoutBar::TLabelLayoutBar(Desktop& desktop, TGmPreview& preview, std::fun
     connect(layout, &QComboBox::currentIndexChanged, this, &TLabelLayoutBar::layoutChange);
     connect(labelsButton, &QPushButton::clicked, this, &TLabelLayoutBar::labelsButtonClick);
     connect(calibrationButton, &QPushButton::clicked, this, &TLabelLayoutBar::calibrationButtonClick);
+    connect(designButton, &QPushButton::clicked, this, &TLabelLayoutBar::designButtonClick);
 }
 
 void TLabelLayoutBar::setPicture(const PictureInputs& inputs) {
@@ -141,6 +146,8 @@ std::vector<std::string> TLabelLayoutBar::labelValues() const {
 }
 
 void TLabelLayoutBar::layoutChange() {
+    if (!chosenTemplate())
+        m_design.reset();
     applyLayout();
 }
 
@@ -154,6 +161,7 @@ void TLabelLayoutBar::applyLayout() {
         m_desktop.showMessage(error.what());
         // Pages made for other contents or another printer must not stay.
         restoreSinglePicture();
+        m_design.reset();
         const QSignalBlocker quiet(layout);
         layout->setCurrentIndex(0);
     }
@@ -161,8 +169,6 @@ void TLabelLayoutBar::applyLayout() {
 }
 
 void TLabelLayoutBar::fillLabels(const LabelTemplate& labelTemplate) {
-    if (!m_picture)
-        throw SheetError("there is no picture to put on labels");
     const QString printer = m_printerName();
     const Calibration calibration = readCalibrationFile(kCalibrationFileName).of(toBytes(printer));
     // The printer's own dots when its calibration names them, else the dots
@@ -171,6 +177,17 @@ void TLabelLayoutBar::fillLabels(const LabelTemplate& labelTemplate) {
         printerResolution(std::nullopt, calibration, m_preview.GetGmPrinter()->Resolution(printer));
     if (!dpi)
         throw SheetError(text::noPrinter + toBytes(printer));
+    if (m_design) {
+        TGmDocument pages = m_singlePicture ? *m_singlePicture : m_preview.Document();
+        fillDesignPages(pages, *m_design,
+                        {labelTemplate, m_contents.skip, m_contents.copies, calibration, *dpi});
+        if (!m_singlePicture)
+            m_singlePicture = m_preview.Document();
+        m_preview.SetDocument(std::move(pages));
+        return;
+    }
+    if (!m_picture)
+        throw SheetError("there is no picture to put on labels");
     const LabelPicture picture = labelPictureFor(*m_picture, {m_contents.xDimension, *dpi});
     const LabelRun run = planLabelRun(picture, labelValues(), labelTemplate, m_contents.skip, calibration);
 
@@ -229,6 +246,26 @@ void TLabelLayoutBar::calibrationButtonClick() {
     } catch (const std::exception& error) {
         m_desktop.showError(error.what());
     }
+}
+
+void TLabelLayoutBar::designButtonClick() {
+    const LabelTemplate* chosen = chosenTemplate();
+    TLabelDesignForm window(m_desktop, chosen ? *chosen : m_catalogue.templates().front(), this);
+    m_desktop.execModal(window);
+    if (window.result() != QDialog::Accepted)
+        return;
+    const std::string name = window.design().templateName;
+    const LabelTemplate* found = m_catalogue.lookup(name);
+    if (!found) {
+        m_desktop.showMessage(text::noTemplate + name);
+        return;
+    }
+    m_design = window.designedLabels();
+    {
+        const QSignalBlocker quiet(layout);
+        layout->setCurrentIndex(int(found - m_catalogue.templates().data()) + 1);
+    }
+    applyLayout();
 }
 
 }  // namespace halvex

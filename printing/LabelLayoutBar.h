@@ -21,6 +21,7 @@
 #include <string>
 
 #include "Composition.h"
+#include "DesignPages.h"
 #include "GmDocument.h"
 #include "LabelTemplate.h"
 #include "TLForm.h"
@@ -71,6 +72,9 @@ public:
     void layoutChange();
     void labelsButtonClick();
     void calibrationButtonClick();
+    // The label design window; the design it accepts goes on the labels of
+    // its template until the single picture is chosen again.
+    void designButtonClick();
 
     const LabelContents& contents() const { return m_contents; }
     void setContents(const LabelContents& contents) { m_contents = contents; }
@@ -83,6 +87,9 @@ public:
     QComboBox* layout = nullptr;
     QPushButton* labelsButton = nullptr;
     QPushButton* calibrationButton = nullptr;
+    // The bar's, but placed by the window in the free room of its second
+    // row, so that the top bar is no wider than before.
+    QPushButton* designButton = nullptr;
 
     // A strip of the preview window, not a dialog of its own: Escape (which
     // a dialog takes for "reject") must not hide it.  An open list still
@@ -103,6 +110,7 @@ private:
     TemplateCatalogue m_catalogue;
     std::optional<PictureInputs> m_picture;
     LabelContents m_contents;
+    std::optional<DesignedLabels> m_design;      // on the labels in place of the picture
     std::optional<TGmDocument> m_singlePicture;  // the print command's page, while labels show
 };
 

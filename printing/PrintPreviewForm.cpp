@@ -205,6 +205,8 @@ void TPrintPreviewForm::arrangeControls() {
          {static_cast<QWidget*>(Label11), static_cast<QWidget*>(printer), static_cast<QWidget*>(Label1),
           static_cast<QWidget*>(fromPage), static_cast<QWidget*>(Label2), static_cast<QWidget*>(toPage)})
         rangeRow->addWidget(widget);
+    rangeRow->addSpacing(24);
+    rangeRow->addWidget(labelLayout->designButton);
     rangeRow->addStretch(1);
 
     auto* rows = new QVBoxLayout;
@@ -242,6 +244,7 @@ void TPrintPreviewForm::arrangeControls() {
     setTabOrder(printButton, labelLayout->layout);
     setTabOrder(labelLayout->layout, labelLayout->labelsButton);
     setTabOrder(labelLayout->labelsButton, labelLayout->calibrationButton);
+    setTabOrder(labelLayout->calibrationButton, labelLayout->designButton);
     fromPage->setFocus();
 }
 

@@ -54,6 +54,14 @@ public:
     // The save-file dialog; nullopt on Cancel.
     virtual std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) = 0;
 
+    struct OpenFileRequest {
+        std::string title;
+        std::string filter;  // as SaveFileRequest's
+    };
+    // The open-file dialog for an existing file: its path as bytes, or
+    // nullopt on Cancel.
+    virtual std::optional<std::string> chooseOpenFile(const OpenFileRequest& request) = 0;
+
     // Shows a window modally and returns its result code once it closes.
     virtual int execModal(QDialog& window) = 0;
 

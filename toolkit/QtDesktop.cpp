@@ -95,6 +95,17 @@ std::optional<Desktop::SaveFileChoice> QtDesktop::chooseSaveFile(const SaveFileR
                           std::size_t(std::max<qsizetype>(selected, 0))};
 }
 
+std::optional<std::string> QtDesktop::chooseOpenFile(const OpenFileRequest& request) {
+    const Filters filters = filtersOf(request.filter);
+    QFileDialog dialog(QApplication::activeWindow(), fromBytes(request.title), QDir::currentPath(),
+                       filters.descriptions.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return toBytes(dialog.selectedFiles().first());
+}
+
 int QtDesktop::execModal(QDialog& window) {
     return window.exec();
 }

@@ -19,6 +19,7 @@ public:
     bool askYesNo(const std::string& question) override;
     std::optional<TFont> chooseFont(const TFont& initial, const FontApply& apply) override;
     std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest& request) override;
+    std::optional<std::string> chooseOpenFile(const OpenFileRequest& request) override;
     int execModal(QDialog& window) override;
     bool copyImageToClipboard(const QImage& picture) override;
     void openDocument(const std::string& target) override;

@@ -25,6 +25,7 @@ struct SilentDesktop : Desktop {
     bool askYesNo(const std::string&) override { return false; }
     std::optional<TFont> chooseFont(const TFont&, const FontApply&) override { return std::nullopt; }
     std::optional<SaveFileChoice> chooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseOpenFile(const OpenFileRequest&) override { return std::nullopt; }
     int execModal(QDialog&) override { return 0; }
     bool copyImageToClipboard(const QImage&) override { return false; }
     void openDocument(const std::string&) override {}

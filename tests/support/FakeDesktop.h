@@ -24,6 +24,7 @@ public:
     std::vector<std::string> questions;
     std::vector<std::string> openedDocuments;
     std::vector<SaveFileRequest> saveRequests;
+    std::vector<OpenFileRequest> openRequests;
     std::vector<TFont> fontRequests;    // the initial font of each font dialog
     std::vector<QString> modalWindows;  // objectName of each window shown modally
     std::vector<QImage> clipboardImages;
@@ -31,6 +32,7 @@ public:
     std::deque<std::optional<TFont>> fontAnswers;        // empty: Cancel
     std::vector<TFont> fontApplies;                      // Apply pressed with these, in the next font dialog
     std::deque<std::optional<std::string>> saveAnswers;  // empty: Cancel
+    std::deque<std::optional<std::string>> openAnswers;  // empty: Cancel
     std::size_t saveFilter = 0;                          // the filter selected when a name is answered
     std::deque<bool> yesNoAnswers;                       // empty: No
     bool clipboardAvailable = true;
@@ -70,6 +72,15 @@ public:
         if (!answer)
             return std::nullopt;
         return SaveFileChoice{*answer, saveFilter};
+    }
+
+    std::optional<std::string> chooseOpenFile(const OpenFileRequest& request) override {
+        openRequests.push_back(request);
+        if (openAnswers.empty())
+            return std::nullopt;
+        std::optional<std::string> answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
     }
 
     int execModal(QDialog& window) override {
