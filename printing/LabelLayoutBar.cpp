@@ -1,5 +1,7 @@
 #include "LabelLayoutBar.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -263,7 +265,12 @@ void TLabelLayoutBar::designButtonClick() {
     m_design = window.designedLabels();
     {
         const QSignalBlocker quiet(layout);
-        layout->setCurrentIndex(int(found - m_catalogue.templates().data()) + 1);
+        // The box lists the whole catalogue, whose lookup may answer from
+        // a list of its own: the entry is found by its name.
+        const auto& all = m_catalogue.templates();
+        const auto at = std::find_if(all.begin(), all.end(),
+                                     [&](const LabelTemplate& entry) { return entry.name == found->name; });
+        layout->setCurrentIndex(int(at - all.begin()) + 1);
     }
     applyLayout();
 }
