@@ -363,7 +363,8 @@ constexpr std::size_t kLeftOut = static_cast<std::size_t>(-1);
 // in `out`, or kLeftOut), equivs resolved against what `out` holds.
 void readTemplates(std::string_view xml, std::string_view fileName, const std::vector<GlabelsPaper>& papers,
                    std::vector<std::string>& notes, std::vector<LabelTemplate>& out,
-                   std::unordered_map<std::string, std::size_t>& index) {
+                   std::unordered_map<std::string, std::size_t>& index,
+                   std::vector<UnusableTemplate>* unusable) {
     FileReader reader(fileName, notes);
     if (!reader.read(xml))
         return;
@@ -383,8 +384,17 @@ void readTemplates(std::string_view xml, std::string_view fileName, const std::v
         if (!d.equiv.empty() && d.fault.empty()) {
             const auto original = index.find(key(d.brand + " " + d.equiv));
             if (original == index.end() || original->second == kLeftOut) {
-                skip("the template it is the same as, '" + d.brand + " " + d.equiv + "', " +
-                     (original == index.end() ? "comes nowhere before it" : "was left out"));
+                const std::string why =
+                    "the template it is the same as, '" + d.brand + " " + d.equiv + "', " +
+                    (original == index.end() ? "comes nowhere before it" : "was left out");
+                skip(why);
+                if (unusable) {
+                    // The same as an unusable one: unusable for its reason.
+                    const auto same = std::find_if(unusable->begin(), unusable->end(), [&](const auto& u) {
+                        return key(u.name) == key(d.brand + " " + d.equiv);
+                    });
+                    unusable->push_back({name, d.description, same != unusable->end() ? same->why : why});
+                }
                 index.emplace(key(name), kLeftOut);
                 continue;
             }
@@ -394,6 +404,8 @@ void readTemplates(std::string_view xml, std::string_view fileName, const std::v
         } else {
             if (std::string fault = complete(d, papers); !fault.empty()) {
                 skip(fault);
+                if (unusable)
+                    unusable->push_back({name, d.description, fault});
                 index.emplace(key(name), kLeftOut);
                 continue;
             }
@@ -450,12 +462,13 @@ std::vector<GlabelsPaper> parseGlabelsPapers(std::string_view xml, std::string_v
 std::vector<LabelTemplate> parseGlabelsTemplates(std::string_view xml, std::string_view fileName,
                                                  const std::vector<GlabelsPaper>& papers,
                                                  std::vector<std::string>& notes,
-                                                 const std::vector<LabelTemplate>& earlier) {
+                                                 const std::vector<LabelTemplate>& earlier,
+                                                 std::vector<UnusableTemplate>* unusable) {
     std::vector<LabelTemplate> out = earlier;
     std::unordered_map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < out.size(); ++i)
         index.emplace(key(out[i].name), i);
-    readTemplates(xml, fileName, papers, notes, out, index);
+    readTemplates(xml, fileName, papers, notes, out, index, unusable);
     out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(earlier.size()));
     return out;
 }
@@ -500,7 +513,7 @@ GlabelsTemplates readGlabelsFolder(const std::filesystem::path& folder) {
             result.notes.push_back(e.what());
             continue;
         }
-        readTemplates(xml, file.string(), papers, result.notes, result.templates, index);
+        readTemplates(xml, file.string(), papers, result.notes, result.templates, index, &result.unusable);
     }
     return result;
 }

@@ -54,8 +54,9 @@ struct GlabelsPaper {
 
 struct GlabelsTemplates {
     bool folderFound = false;
-    std::vector<LabelTemplate> templates;  // in file order, files by name
-    std::vector<std::string> notes;        // what was left out, and why
+    std::vector<LabelTemplate> templates;    // in file order, files by name
+    std::vector<UnusableTemplate> unusable;  // likewise
+    std::vector<std::string> notes;          // what was left out, and why
 };
 
 // The folder to read: $HALVEX_GLABELS_TEMPLATES when set, else
@@ -75,7 +76,8 @@ std::vector<GlabelsPaper> parseGlabelsPapers(std::string_view xml, std::string_v
 std::vector<LabelTemplate> parseGlabelsTemplates(std::string_view xml, std::string_view fileName,
                                                  const std::vector<GlabelsPaper>& papers,
                                                  std::vector<std::string>& notes,
-                                                 const std::vector<LabelTemplate>& earlier = {});
+                                                 const std::vector<LabelTemplate>& earlier = {},
+                                                 std::vector<UnusableTemplate>* unusable = nullptr);
 
 // A glabels length ("2.5in", "5", "3.2mm") in mm; nothing for one that is
 // not a plain non-negative figure with a known unit.

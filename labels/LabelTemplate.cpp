@@ -468,6 +468,7 @@ void TemplateCatalogue::readGlabels() const {
     m_glabelsFound = read.folderFound;
     m_glabels = std::move(read.templates);
     m_glabelsNotes = std::move(read.notes);
+    m_glabelsUnusable = std::move(read.unusable);
     // Full names, then each part that no other template has as its part
     // nor as its name.
     std::vector<std::pair<std::string, std::size_t>> names, parts;
@@ -514,6 +515,10 @@ const LabelTemplate* TemplateCatalogue::lookup(std::string_view name) const {
 const LabelTemplate& TemplateCatalogue::find(std::string_view name) const {
     if (const LabelTemplate* t = lookup(name))
         return *t;
+    for (const UnusableTemplate& t : m_glabelsUnusable)
+        if (equalIgnoringAsciiCase(t.name, name))
+            throw SheetError("the label template '" + t.name +
+                             "' cannot be used as glabels' database gives it: " + t.why);
     std::string message = "there is no label template '" + std::string(name) + "'";
     if (!m_glabelsFound && !m_glabelsFolder.empty())
         message += std::string("; ") + kGlabelsPackageHint;
@@ -596,6 +601,8 @@ std::vector<std::string> TemplateCatalogue::listing() const {
     std::vector<std::string> lines;
     for (const auto& t : templates())
         lines.push_back(describeTemplate(t));
+    for (const UnusableTemplate& t : m_glabelsUnusable)
+        lines.push_back(t.name + ": not usable as glabels' database gives it: " + t.why);
     return lines;
 }
 

@@ -116,6 +116,16 @@ struct LabelTemplate {
     }
 };
 
+// A template of glabels' database whose figures cannot be used as they
+// stand (its labels off its paper or into each other, a figure
+// unreadable): it is listed with why, so that a user looking for the part
+// they bought finds it and learns what is wrong, and it is never laid out.
+struct UnusableTemplate {
+    std::string name;  // "Brand Part"
+    std::string description;
+    std::string why;
+};
+
 // The figure of a template that is at fault, for the message's line.
 enum class TemplateField { Paper, Label, Columns, Rows, First, Pitch, Whole };
 
@@ -180,7 +190,8 @@ public:
     // either way round, within kSearchSizeTolerance.  Catalogue order.
     std::vector<const LabelTemplate*> search(std::string_view words) const;
 
-    // describeTemplate() of each, in catalogue order: the text of
+    // describeTemplate() of each, in catalogue order, then a line for each
+    // of glabels' templates that cannot be used, saying why: the text of
     // `halvex-barcode sheet --list-templates`.
     std::vector<std::string> listing() const;
 
@@ -206,6 +217,7 @@ private:
     mutable bool m_glabelsFound = false;
     mutable std::vector<LabelTemplate> m_glabels;
     mutable std::vector<std::string> m_glabelsNotes;
+    mutable std::vector<UnusableTemplate> m_glabelsUnusable;
     // Lowered names (and parts) of glabels' templates -> their index.
     mutable std::vector<std::pair<std::string, std::size_t>> m_glabelsNames;
     mutable std::vector<LabelTemplate> m_all;  // templates(), made when asked

@@ -18,6 +18,7 @@
 
 #include "GlabelsTemplates.h"
 #include "LabelTemplate.h"
+#include "SheetError.h"
 #include "SheetLayout.h"
 #include "SheetTestSupport.h"
 #include "TempDir.h"
@@ -234,6 +235,7 @@ TEST(GlabelsTemplates, EveryInstalledTemplateIsReadAsItsXmlSaysOrNamedInANote) {
         notes += note + "\n";
     std::map<std::string, Expected> expected;  // by name, for equivs
     std::vector<std::string> names;
+    const std::vector<std::string> listing = catalogue.listing();
     static const std::regex templateElement(R"re(<Template\b([^>]*?)(/>|>([\s\S]*?)</Template>))re");
     static const std::regex labelTag(R"re(<Label-(rectangle|round|ellipse|cd)\b[^>]*>)re");
     static const std::regex layoutTag(R"re(<Layout\b[^>]*>)re");
@@ -249,10 +251,24 @@ TEST(GlabelsTemplates, EveryInstalledTemplateIsReadAsItsXmlSaysOrNamedInANote) {
             const std::string name = a["brand"] + " " + a["part"];
             SCOPED_TRACE(file + ": " + name);
             const LabelTemplate* t = catalogue.lookup(name);
+            // Every template is listed: with its figures, or with why they
+            // cannot be used.
+            EXPECT_EQ(std::count_if(listing.begin(), listing.end(),
+                                    [&](const std::string& line) { return line.starts_with(name + ": "); }),
+                      1)
+                << "listed once";
             if (!t) {
                 EXPECT_NE(notes.find(file + ", line "), std::string::npos);
                 EXPECT_NE(notes.find("template '" + name + "' left out"), std::string::npos)
                     << "a template neither read nor named in a note";
+                try {
+                    catalogue.find(name);
+                    ADD_FAILURE() << "an unusable template found";
+                } catch (const SheetError& e) {
+                    EXPECT_NE(std::string(e.what()).find("cannot be used as glabels' database gives it"),
+                              std::string::npos)
+                        << e.what();
+                }
                 continue;
             }
             Expected e{};
