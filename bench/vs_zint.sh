@@ -45,7 +45,7 @@ work="$(mktemp -d "$build/vs_zint.XXXXXX")"
 trap 'rm -rf "$work"' EXIT  # some hundred thousand files: it takes a while
 seq 10000000 10009999 > "$work/code128.txt"
 # 400638100000 + i with its EAN-13 check digit (ISO/IEC 15420).
-awk 'BEGIN { for (i = 0; i < 10000; i++) { v = sprintf("%012d", 400638100000 + i); s = 0
+awk 'BEGIN { for (i = 0; i < 10000; i++) { v = sprintf("%012.0f", 400638100000 + i); s = 0
              for (k = 1; k <= 12; k++) s += substr(v, k, 1) * ((k % 2) ? 1 : 3)
              print v (10 - s % 10) % 10 } }' > "$work/ean13.txt"
 count=10000

@@ -114,6 +114,10 @@ const std::map<std::string, Expected>& expectations() {
         {"s.pdf", {{{"s.pdf", numbered("", 1001, 25, 4)}}}},
         {"shelf.pdf", {{{"shelf.pdf", numbered("A", 1, 40, 4)}}}},
         {"roll.pdf", {{{"roll.pdf", {"4006381333931"}}}}},
+        {"products.pdf",
+         {{{"products.pdf",
+            {"4006381333931", "9501101530003", "5901234123457", "4000417025005", "8712345678906"}}}}},
+        {"pallets.pdf", {{{"pallets.pdf", {"00340123450000000017", "00340123450000000024"}}}}},
     };
     return table;
 }
@@ -126,6 +130,10 @@ constexpr ZXing::BarcodeFormats kLinearAndQr = ZXing::BarcodeFormat::Code128 | Z
 void runExamples(const std::string& source, const std::vector<std::string>& examples) {
     ASSERT_FALSE(examples.empty()) << source << " shows no examples";
     TempFolder folder;
+    // The examples name the designs shipped in examples/, as from the
+    // project's folder.
+    std::filesystem::create_directory_symlink(std::string(HALVEX_SOURCE) + "/examples",
+                                              folder.path() / "examples");
     const std::string bin = std::filesystem::path(HALVEX_CLI).parent_path().string();
     for (const std::string& example : examples) {
         SCOPED_TRACE(source + ": " + example);
