@@ -16,6 +16,7 @@
 #include "PictureLimits.h"
 #include "PictureReader.h"
 #include "SheetError.h"
+#include "SvgImage.h"
 #include "Symbology.h"
 #include "TextPath.h"
 
@@ -103,21 +104,57 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+// An image of a design: pixels, or an SVG drawing.
+struct DesignImage {
+    Surface raster;
+    std::optional<SvgImage> svg;
+    double width = 0;  // its own proportions
+    double height = 0;
+    explicit operator bool() const { return raster || svg; }
+};
+
+bool looksLikeSvg(std::string_view bytes, const std::filesystem::path& path) {
+    return path.extension() == ".svg" || bytes.substr(0, 4096).find("<svg") != std::string_view::npos;
+}
+
 // An image file as a cairo surface: PNG through cairo's own reader (any
 // PNG, its transparency kept), JPEG through ours with the file's bytes
 // attached, which a PDF embeds as they are.
-Surface readImage(const std::filesystem::path& path, std::string& why) {
+Surface readRaster(const std::filesystem::path& path, const std::string& bytes, std::string& why);
+
+DesignImage readImage(const std::filesystem::path& path, std::string& why) {
+    DesignImage image;
     const FileReadResult read = readFileBounded(path, kMaxImageFile);
     if (read.status == FileReadResult::Status::Missing) {
         why = "there is no file " + path.string();
-        return nullptr;
+        return image;
     }
     if (read.status != FileReadResult::Status::Ok || read.truncated) {
         why = read.truncated ? path.string() + " is larger than an image may be (32 MB)"
                              : "cannot read " + path.string();
-        return nullptr;
+        return image;
     }
-    const std::string& bytes = read.bytes;
+    if (!read.bytes.starts_with("\x89PNG") && !read.bytes.starts_with("\xFF\xD8\xFF") &&
+        looksLikeSvg(read.bytes, path)) {
+        std::string svgWhy;
+        image.svg = SvgImage::read(read.bytes, svgWhy);
+        if (!image.svg) {
+            why = path.string() + ": " + svgWhy;
+            return image;
+        }
+        image.width = image.svg->width();
+        image.height = image.svg->height();
+        return image;
+    }
+    image.raster = readRaster(path, read.bytes, why);
+    if (image.raster) {
+        image.width = cairo_image_surface_get_width(image.raster.get());
+        image.height = cairo_image_surface_get_height(image.raster.get());
+    }
+    return image;
+}
+
+Surface readRaster(const std::filesystem::path& path, const std::string& bytes, std::string& why) {
     if (bytes.starts_with("\x89PNG\r\n\x1a\n")) {
         std::string_view rest = bytes;
         Surface surface(cairo_image_surface_create_from_png_stream(readBytes, &rest));
@@ -151,7 +188,7 @@ Surface readImage(const std::filesystem::path& path, std::string& why) {
             kept->size(), [](void* owned) { delete static_cast<std::string*>(owned); }, kept);
         return surface;
     }
-    why = path.string() + " is neither a PNG nor a JPEG image";
+    why = path.string() + " is neither a PNG, a JPEG nor an SVG image";
     return nullptr;
 }
 
@@ -180,7 +217,7 @@ struct DesignPainter::State {
     LabelDesign design;
     DesignDrawing drawing;
     std::vector<Symbology> symbologies;                    // of each object, barcodes only
-    std::vector<Surface> images;                           // of each object, images only
+    std::vector<DesignImage> images;                       // of each object, images only
     std::vector<std::optional<ComposedBarcode>> barcodes;  // the last of each object
     TextPath text;
     CairoPainter painter{text};
@@ -420,18 +457,22 @@ void DesignPainter::State::paintText(cairo_t* cairo, const DesignObject& object,
 }
 
 void DesignPainter::State::paintImage(cairo_t* cairo, std::size_t index, const DesignObject& object) {
-    cairo_surface_t* image = images[index].get();
-    const int width = cairo_image_surface_get_width(image);
-    const int height = cairo_image_surface_get_height(image);
-    if (width <= 0 || height <= 0)
+    const DesignImage& image = images[index];
+    const double width = image.width;
+    const double height = image.height;
+    if (!(width > 0) || !(height > 0))
         return;
     const Frame frame = frameOf(object);
     // Its proportions kept, as large as the box allows, centred.
     const double scale = std::min(points(frame.width) / width, points(frame.height) / height);
     cairo_translate(cairo, (points(frame.width) - width * scale) / 2,
                     (points(frame.height) - height * scale) / 2);
+    if (image.svg) {
+        image.svg->draw(cairo, width * scale, height * scale);
+        return;
+    }
     cairo_scale(cairo, scale, scale);
-    cairo_set_source_surface(cairo, image, 0, 0);
+    cairo_set_source_surface(cairo, image.raster.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
     cairo_paint(cairo);
 }

@@ -278,3 +278,44 @@ TEST(DesignPicture, AJpegGoesIntoThePdfAsItsOwnBytes) {
     ASSERT_NE(first, std::string::npos) << "the JPEG's bytes, unchanged";
     EXPECT_EQ(pdf.find(jpeg, first + 1), std::string::npos) << "once, however often it is drawn";
 }
+
+// An SVG logo is drawn as a drawing: at its place with its colours in a
+// picture, and as shapes, not an image, in a PDF.  One with no size of
+// its own but a viewBox keeps the viewBox's proportions.
+TEST(DesignPicture, AnSvgImageIsDrawnAsShapes) {
+    const TempDir dir;
+    std::ofstream(dir / "sized.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+                                        R"(<rect width="200" height="100" fill="#c02040"/></svg>)";
+    std::ofstream(dir / "viewbox.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100">)"
+                                          R"(<rect width="200" height="100" fill="#c02040"/></svg>)";
+    std::ofstream(dir / "broken.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect";
+    for (const char* file : {"sized.svg", "viewbox.svg"}) {
+        SCOPED_TRACE(file);
+        const LabelDesign design = labelOf(50, 40, {at({5, 5, 40, 30}, ImageObject{file})});
+        DesignPainter painter(design, {kDpi, dir.path()});
+        const RasterImage image = painter.picture(kDpi, {});
+        const Extent logo = inkExtent(image);
+        ASSERT_FALSE(logo.empty());
+        // 2:1 in a 40 x 30 mm box: 40 x 20 mm, centred.
+        EXPECT_NEAR(logo.left, 5, 2 * kPixel);
+        EXPECT_NEAR(logo.right, 45, 2 * kPixel);
+        EXPECT_NEAR(logo.top, 10, 2 * kPixel);
+        EXPECT_NEAR(logo.bottom, 30, 2 * kPixel);
+        EXPECT_EQ(image.pixels[std::size_t(20 * kPixelsPerMm) * image.width + int(25 * kPixelsPerMm)] &
+                      0xFFFFFF,
+                  0xC02040u);
+
+        std::string pdf;
+        PdfFile file_([&](std::string_view bytes) { pdf += bytes; }, 50 * kPointsPerMillimetre,
+                      40 * kPointsPerMillimetre, "test");
+        painter.paint(file_.context(), 0, 0, {});
+        file_.finish();
+        EXPECT_EQ(pdf.find("/Subtype /Image"), std::string::npos) << "shapes, not an image";
+    }
+    try {
+        DesignPainter(labelOf(50, 40, {at({5, 5, 40, 30}, ImageObject{"broken.svg"})}), {kDpi, dir.path()});
+        ADD_FAILURE() << "a broken SVG file drawn";
+    } catch (const SheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.svg"), std::string::npos) << e.what();
+    }
+}
