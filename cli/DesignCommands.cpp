@@ -154,18 +154,21 @@ int runDesignSheet(const DesignSheetOptions& o) {
 
     DesignReader reader(merged);
     std::size_t current = merged.labels.size();  // no label yet: a refusal is the design's
-    std::string pdf;
+    // Written as it is made: the pages are never all held at once, and a
+    // record refused halfway leaves the old file as it was.
+    WriteNotice notice;
     namingTheRecord(merged, current, [&] {
-        writeDesignSheetPdf(
-            run, merged.labels.size(),
-            [&](std::size_t label) {
-                current = label;
-                return fillOf(merged, label);
-            },
-            [&pdf](std::string_view bytes) { pdf += bytes; },
-            o.verify ? DesignLabelSeen(std::ref(reader)) : DesignLabelSeen());
+        notice = replaceFileStreamed(o.output, [&](const ByteSink& sink) {
+            writeDesignSheetPdf(
+                run, merged.labels.size(),
+                [&](std::size_t label) {
+                    current = label;
+                    return fillOf(merged, label);
+                },
+                sink, o.verify ? DesignLabelSeen(std::ref(reader)) : DesignLabelSeen());
+        });
     });
-    if (const WriteNotice notice = replaceFile(o.output, pdf); !notice.text.empty())
+    if (!notice.text.empty())
         std::cerr << "halvex-barcode sheet: note: " << notice.text << '\n';
     const int pages = designPageCount(run, merged.labels.size());
     std::cout << merged.labels.size() << (merged.labels.size() == 1 ? " label" : " labels") << " of "

@@ -256,7 +256,10 @@ int runSheet(const SheetOptions& o) {
     ComposedLabel check;
     if (o.verify)
         check = std::ref(reader);
-    if (const WriteNotice notice = replaceFile(o.output, encodeSheetPdf(run, check)); !notice.text.empty())
+    // Written as it is made: the pages are never all held at once.
+    const WriteNotice notice =
+        replaceFileStreamed(o.output, [&](const ByteSink& sink) { writeSheetPdf(run, sink, check); });
+    if (!notice.text.empty())
         std::cerr << "halvex-barcode sheet: note: " << notice.text << '\n';
     std::cout << run.labels.size() << (run.labels.size() == 1 ? " label" : " labels") << " on "
               << run.pageCount << (run.pageCount == 1 ? " page" : " pages") << " of " << labelTemplate.name

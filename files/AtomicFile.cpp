@@ -75,11 +75,12 @@ std::atomic<bool> anonymousFilesEnabled{true};
 // Bytes written at a time, so that a test can stop a writer in the middle.
 constexpr std::size_t WriteChunk = 1 << 20;
 
-bool writeAll(int fd, std::string_view bytes) {
+// Writes `bytes` at `offset` onwards; false (errno set) when a write fails.
+bool writeAll(int fd, std::string_view bytes, off_t offset = 0) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t piece = std::min(WriteChunk, bytes.size() - done);
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, piece, static_cast<off_t>(done));
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, piece, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -87,9 +88,83 @@ bool writeAll(int fd, std::string_view bytes) {
         }
         done += static_cast<std::size_t>(n);
         if (const WriteProgressHook hook = progressHook.load())
-            hook(done, bytes.size());
+            hook(static_cast<std::size_t>(offset) + done, static_cast<std::size_t>(offset) + bytes.size());
     }
     return true;
+}
+
+// A failed write in a streamed content's sink, carried out of the producer.
+struct SinkFailed {
+    int error;
+};
+
+// What a write puts in the file: bytes whole in memory, or bytes made
+// while they are written.
+class Content {
+public:
+    explicit Content(std::string_view bytes) : m_bytes(bytes) {}
+    explicit Content(const ByteProducer& produce) : m_produce(&produce) {}
+
+    bool streamed() const { return m_produce != nullptr; }
+    std::string_view bytes() const { return m_bytes; }
+
+    // Writes it all from the file's start; false (errno set) when a write
+    // fails.  What the producer throws goes on to the caller.
+    bool write(int fd) const {
+        if (!m_produce)
+            return writeAll(fd, m_bytes);
+        off_t at = 0;
+        try {
+            (*m_produce)([&](std::string_view piece) {
+                if (!writeAll(fd, piece, at))
+                    throw SinkFailed{errno};
+                at += static_cast<off_t>(piece.size());
+            });
+        } catch (const SinkFailed& failed) {
+            errno = failed.error;
+            return false;
+        }
+        return true;
+    }
+
+    // Made whole in memory: for a write over the old file in place, which
+    // must have every byte before it changes one.
+    std::string inMemory() const {
+        std::string whole(m_bytes);
+        if (m_produce)
+            (*m_produce)([&](std::string_view piece) { whole += piece; });
+        return whole;
+    }
+
+private:
+    std::string_view m_bytes;
+    const ByteProducer* m_produce = nullptr;
+};
+
+// The bytes a file written by us holds, read back whole through a name of
+// it (a streamed content that must after all be written in place).
+std::optional<std::string> readBack(int folder, const std::string& name, bool throughProc = false) {
+    // /proc/self/fd/N of an anonymous file is a link by nature; a named
+    // temporary of ours is never followed through one.
+    FileDescriptor file(
+        ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | (throughProc ? 0 : O_NOFOLLOW)));
+    if (!file.valid())
+        return std::nullopt;
+    const int fd = file.get();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        got += static_cast<std::size_t>(n);
+    }
+    return bytes;
 }
 
 // A folder's own entries made durable: the new name survives a crash.
@@ -178,7 +253,8 @@ Outcome renameOver(const Destination& to, const std::string& requested, MakeName
 // killed writer leaves nothing behind.  Nullopt when the file system has no
 // anonymous files.
 std::optional<Outcome> writeAnonymous(const Destination& to, const std::string& requested,
-                                      std::string_view bytes, Durability durability) {
+                                      const Content& content, Durability durability,
+                                      std::optional<std::string>& written) {
     if (!procMounted())
         return std::nullopt;
     FileDescriptor file(::openat(to.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
@@ -191,7 +267,7 @@ std::optional<Outcome> writeAnonymous(const Destination& to, const std::string& 
     }
     if (!takeOver(file.get(), to, requested))
         return Outcome::KeepOwner;
-    if (!writeAll(file.get(), bytes) || (durability == Durability::Flushed && ::fsync(file.get()) != 0))
+    if (!content.write(file.get()) || (durability == Durability::Flushed && ::fsync(file.get()) != 0))
         fail(requested, errno);  // the anonymous file goes with its descriptor
     const std::string self = "/proc/self/fd/" + std::to_string(file.get());
     const auto linkAs = [&](const std::string& name) {
@@ -213,14 +289,16 @@ std::optional<Outcome> writeAnonymous(const Destination& to, const std::string& 
     const Outcome outcome = renameOver(to, requested, linkAs);
     if (outcome == Outcome::Done && !file.close())
         fail(requested, errno);
+    if (outcome != Outcome::Done && content.streamed() && !(written = readBack(AT_FDCWD, self, true)))
+        fail(requested, errno);
     return outcome;
 }
 
 // Where the file system has no anonymous files: a named temporary beside
 // the file.  A writer killed meanwhile leaves it; the next write there
 // removes it (removeAbandonedTemporaries).
-Outcome writeNamed(const Destination& to, const std::string& requested, std::string_view bytes,
-                   Durability durability) {
+Outcome writeNamed(const Destination& to, const std::string& requested, const Content& content,
+                   Durability durability, std::optional<std::string>& written) {
     FileDescriptor file;
     std::string temporary;
     for (int attempt = 0; !file.valid(); ++attempt) {
@@ -247,12 +325,15 @@ Outcome writeNamed(const Destination& to, const std::string& requested, std::str
     } remover{to, temporary};
     if (!takeOver(file.get(), to, requested))
         return Outcome::KeepOwner;
-    if (!writeAll(file.get(), bytes) || (durability == Durability::Flushed && ::fsync(file.get()) != 0) ||
+    if (!content.write(file.get()) || (durability == Durability::Flushed && ::fsync(file.get()) != 0) ||
         !file.close())
         fail(requested, errno);
     if (::renameat(to.folder.get(), temporary.c_str(), to.folder.get(), to.name.c_str()) != 0) {
-        if (to.exists && folderRefused(errno))
+        if (to.exists && folderRefused(errno)) {
+            if (content.streamed() && !(written = readBack(to.folder.get(), temporary)))
+                fail(requested, errno);
             return Outcome::WriteInPlace;
+        }
         fail(requested, errno);
     }
     remover.keep = true;
@@ -298,17 +379,22 @@ void writeInPlace(const Destination& to, const std::string& requested, std::stri
 // would leave it damaged under every name, and a name that keeps the old
 // bytes is the lesser harm.  Only where the file cannot be replaced is it
 // written over, and the caller is told so.
-WriteNotice writeTo(const Destination& to, const std::string& requested, std::string_view bytes,
+WriteNotice writeTo(const Destination& to, const std::string& requested, const Content& content,
                     Durability durability, FoldersLookedAt* run = nullptr) {
     checkExisting(to, requested);
     removeAbandonedTemporaries(to, run);
     std::optional<Outcome> outcome;
+    // A streamed content written to a file that then could not take the
+    // name: its bytes as written, for the write in place.
+    std::optional<std::string> written;
     if (anonymousFilesEnabled.load())
-        outcome = writeAnonymous(to, requested, bytes, durability);
+        outcome = writeAnonymous(to, requested, content, durability, written);
     if (!outcome)
-        outcome = writeNamed(to, requested, bytes, durability);
+        outcome = writeNamed(to, requested, content, durability, written);
     if (*outcome != Outcome::Done) {
-        writeInPlace(to, requested, bytes, durability);
+        if (content.streamed() && !written)
+            written = content.inMemory();
+        writeInPlace(to, requested, written ? std::string_view(*written) : content.bytes(), durability);
         const bool forOwner = *outcome == Outcome::KeepOwner;
         return {forOwner ? WriteNotice::Kind::WrittenInPlaceToKeepOwner : WriteNotice::Kind::WrittenInPlace,
                 requested + " was written over in place, " +
@@ -324,8 +410,8 @@ WriteNotice writeTo(const Destination& to, const std::string& requested, std::st
     return {};
 }
 
-WriteNotice writeWhole(const std::string& requested, std::string_view bytes, Durability durability) {
-    return writeTo(resolve(requested), requested, bytes, durability);
+WriteNotice writeWhole(const std::string& requested, const Content& content, Durability durability) {
+    return writeTo(resolve(requested), requested, content, durability);
 }
 
 // ---- a run of files into a few folders -------------------------------------
@@ -444,7 +530,7 @@ WriteNotice replaceFile(const std::string& path, std::string_view bytes, FolderC
     const Destination to = resolve(path);
     if (plainName)
         folders.keep(folderPart, to, to.exists);
-    return writeTo(to, path, bytes, Durability::Unflushed, &folders.lookedAt);
+    return writeTo(to, path, Content(bytes), Durability::Unflushed, &folders.lookedAt);
 }
 
 void setWriteProgressHook(WriteProgressHook hook) {
@@ -456,7 +542,11 @@ void setAnonymousFilesEnabled(bool enabled) {
 }
 
 WriteNotice replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
-    return writeWhole(path, bytes, durability);
+    return writeWhole(path, Content(bytes), durability);
+}
+
+WriteNotice replaceFileStreamed(const std::string& path, const ByteProducer& produce, Durability durability) {
+    return writeWhole(path, Content(produce), durability);
 }
 
 }  // namespace halvex

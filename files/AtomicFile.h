@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,19 @@ enum class Durability { Flushed, Unflushed };
 // replacement (see above), empty when there is nothing to tell.
 WriteNotice replaceFile(const std::string& path, std::string_view bytes,
                         Durability durability = Durability::Flushed);
+
+// Bytes made while they are written (a PDF page after page): the producer
+// hands them to its sink piece by piece.
+using ByteSink = std::function<void(std::string_view bytes)>;
+using ByteProducer = std::function<void(const ByteSink& sink)>;
+
+// replaceFile for bytes that are made as they are written, so that they
+// are never all held at once: the same file, the same guarantees.  What
+// the producer throws (a run refused halfway) leaves the old file as it
+// was, nothing new behind, and goes on to the caller.  Only a file that
+// must be written over in place (see above) is held whole first.
+WriteNotice replaceFileStreamed(const std::string& path, const ByteProducer& produce,
+                                Durability durability = Durability::Flushed);
 
 // The folders a run of many files (a batch) writes into, each found as
 // replaceFile finds it, once, and then held open for the run: a later new

@@ -2,7 +2,8 @@
 // The program's ways of writing a whole file, behind one call, so that each
 // rule about files is checked for every one of them: the settings and
 // language files and a picture saved from the window or by `render`
-// (replaceFile, flushed), a picture of a batch (unflushed),
+// (replaceFile, flushed), a picture of a batch (unflushed), a sheet's PDF
+// streamed as it is made (replaceFileStreamed),
 // each also as on a file system without anonymous files, and a picture of a
 // batch that has written into the folder before (its folder held open).
 
@@ -78,6 +79,24 @@ inline std::optional<std::string> batchPictureInAHeldFolder(const std::filesyste
     return std::nullopt;
 }
 
+// A sheet's PDF, made page by page as it is written: the bytes come in
+// pieces of different sizes.
+inline std::optional<std::string> streamedPdf(const std::filesystem::path& path, const std::string& bytes) {
+    try {
+        lastNotice = replaceFileStreamed(path.string(), [&](const ByteSink& sink) {
+            std::size_t at = 0;
+            for (std::size_t piece = 1; at < bytes.size(); piece = piece * 3 + 1) {
+                const std::size_t size = std::min(piece, bytes.size() - at);
+                sink(std::string_view(bytes).substr(at, size));
+                at += size;
+            }
+        });
+    } catch (const FileWriteError& e) {
+        return e.reason();
+    }
+    return std::nullopt;
+}
+
 }  // namespace writers
 
 inline const std::vector<Writer>& allWriters() {
@@ -87,6 +106,8 @@ inline const std::vector<Writer>& allWriters() {
         {"picture of a batch, its folder held open", writers::batchPictureInAHeldFolder},
         {"settings, language file and picture, flushed, named temporary", writers::flushed, true},
         {"picture of a batch, unflushed, named temporary", writers::batchPicture, true},
+        {"sheet PDF, streamed", writers::streamedPdf},
+        {"sheet PDF, streamed, named temporary", writers::streamedPdf, true},
     };
     return writers;
 }

@@ -473,3 +473,26 @@ TEST(ReadFileBounded, TellsMissingFromUnreadableAndStopsAtTheBound) {
     EXPECT_EQ(empty.status, FileReadResult::Status::Ok);
     EXPECT_EQ(empty.bytes, "");
 }
+
+// A producer that stops halfway (a record refused in the middle of a
+// sheet) leaves the old file as it was and nothing new in its folder, and
+// what it threw reaches the caller.
+TEST(AtomicFile, AStreamedWriteStoppedHalfwayLeavesTheOldFile) {
+    const TempDir dir;
+    const std::filesystem::path file = dir / "sheet.pdf";
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary" : "anonymous file");
+        setAnonymousFilesEnabled(!named);
+        ASSERT_FALSE(writers::flushed(file, "old sheet"));
+        struct Refused {};
+        EXPECT_THROW(replaceFileStreamed(file.string(),
+                                         [](const ByteSink& sink) {
+                                             sink("%PDF-1.5 first page");
+                                             throw Refused{};
+                                         }),
+                     Refused);
+        EXPECT_EQ(readFile(file), "old sheet");
+        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"sheet.pdf"});
+        setAnonymousFilesEnabled(true);
+    }
+}
