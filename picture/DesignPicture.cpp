@@ -12,6 +12,7 @@
 #include "DotGrid.h"
 #include "ExactSymbol.h"
 #include "LabelRun.h"
+#include "Length.h"
 #include "PdfWriter.h"
 #include "PictureLimits.h"
 #include "PictureReader.h"
@@ -31,17 +32,6 @@ constexpr int kMaxValuePixels = 24;  // 18 points
 
 double points(double mm) {
     return mm * kPointsPerMillimetre;
-}
-
-std::string figure(double mm) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", mm);
-    std::string s = text;
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
 }
 
 std::string objectName(std::size_t index, const DesignObject& object) {
@@ -245,10 +235,11 @@ DesignPainter::DesignPainter(const LabelDesign& design, DesignDrawing drawing)
         if (!(box.width > 0 && box.height > 0 && box.x >= -kBoxTolerance && box.y >= -kBoxTolerance &&
               box.x + box.width <= design.labelWidth + kBoxTolerance &&
               box.y + box.height <= design.labelHeight + kBoxTolerance))
-            throw SheetError(objectName(i, object) + " is not on the label: its box is " + figure(box.width) +
-                             " x " + figure(box.height) + " mm at " + figure(box.x) + ", " + figure(box.y) +
-                             " mm; the label is " + figure(design.labelWidth) + " x " +
-                             figure(design.labelHeight) + " mm");
+            throw SheetError(objectName(i, object) + " is not on the label: its box is " +
+                             formatFigure(box.width, 2) + " x " + formatFigure(box.height, 2) + " mm at " +
+                             formatFigure(box.x, 2) + ", " + formatFigure(box.y, 2) + " mm; the label is " +
+                             formatFigure(design.labelWidth, 2) + " x " +
+                             formatFigure(design.labelHeight, 2) + " mm");
         if (const auto* barcode = std::get_if<BarcodeObject>(&object.what)) {
             const std::optional<Symbology> symbology = symbologyByName(barcode->symbology);
             if (!symbology)
@@ -308,8 +299,9 @@ void DesignPainter::State::paintBarcode(cairo_t* cairo, std::size_t index, doubl
     const Frame frame = frameOf(object);
     if (width > frame.width + kBoxTolerance || height > frame.height + kBoxTolerance)
         throw SheetError(objectName(index, object) + ": the " + barcode.symbology + " symbol of '" + value +
-                         "' is " + figure(width) + " x " + figure(height) + " mm; its box is " +
-                         figure(frame.width) + " x " + figure(frame.height) +
+                         "' is " + formatFigure(width, 2) + " x " + formatFigure(height, 2) +
+                         " mm; its box is " + formatFigure(frame.width, 2) + " x " +
+                         formatFigure(frame.height, 2) +
                          " mm (a smaller X-dimension or bar height, or a larger box)");
     cairo_save(cairo);
     enterBox(cairo, object, x, y);
@@ -557,8 +549,9 @@ RasterImage DesignPainter::picture(int dpi, const FieldFill& fill, const DesignB
     const long long width = std::llround(design.labelWidth * pixels);
     const long long height = std::llround(design.labelHeight * pixels);
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
-        throw SheetError("a label of " + figure(design.labelWidth) + " x " + figure(design.labelHeight) +
-                         " mm at " + std::to_string(dpi) + " dpi is no picture that can be made");
+        throw SheetError("a label of " + formatFigure(design.labelWidth, 2) + " x " +
+                         formatFigure(design.labelHeight, 2) + " mm at " + std::to_string(dpi) +
+                         " dpi is no picture that can be made");
     RasterImage image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);

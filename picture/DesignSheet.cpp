@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Length.h"
 #include "SheetError.h"
 #include "SheetPlan.h"
 
@@ -14,25 +15,15 @@ namespace {
 // Figures of a template and of a design may differ by their decimals.
 constexpr double kSameSize = 0.05;  // mm
 
-std::string figure(double mm) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", mm);
-    std::string s = text;
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
-}
-
 SheetPlan planOf(const DesignRun& run) {
     const LabelTemplate& labels = run.labelTemplate;
     const LabelDesign& design = run.design;
     if (std::fabs(labels.labelWidth - design.labelWidth) > kSameSize ||
         std::fabs(labels.labelHeight - design.labelHeight) > kSameSize)
-        throw SheetError("the design is for labels of " + figure(design.labelWidth) + " x " +
-                         figure(design.labelHeight) + " mm; the labels of " + labels.name + " are " +
-                         figure(labels.labelWidth) + " x " + figure(labels.labelHeight) + " mm");
+        throw SheetError("the design is for labels of " + formatFigure(design.labelWidth, 2) + " x " +
+                         formatFigure(design.labelHeight, 2) + " mm; the labels of " + labels.name + " are " +
+                         formatFigure(labels.labelWidth, 2) + " x " + formatFigure(labels.labelHeight, 2) +
+                         " mm");
     return SheetPlan(labels, run.start, labels.labelWidth, labels.labelHeight, run.calibration,
                      run.printerDpi);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The oracle of the section-file fuzz targets: a refusal names the file and
-// a line the text has, as "NAME, line N: what is wrong".
+// The oracle of the fuzz targets of our text files (section files, label
+// designs): a refusal names the file and a line the text has, as "NAME,
+// line N: what is wrong".
 
 #include <algorithm>
 #include <string>
@@ -10,7 +11,9 @@
 
 namespace halvex {
 
-inline void checkNamesALine(const std::string& message, std::string_view fileName, std::string_view text) {
+// `carriageReturnEndsALine`: as XML counts lines, a CR alone ends one too.
+inline void checkNamesALine(const std::string& message, std::string_view fileName, std::string_view text,
+                            bool carriageReturnEndsALine = false) {
     const std::string start = std::string(fileName) + ", line ";
     check(message.compare(0, start.size(), start) == 0);
     std::size_t at = start.size();
@@ -20,7 +23,8 @@ inline void checkNamesALine(const std::string& message, std::string_view fileNam
     check(at > start.size() && message.compare(at, 2, ": ") == 0 && at + 2 < message.size());
     // Lines counted from 1; a text that does not end in a line break has one
     // more line than it has breaks.
-    const long long lines = std::count(text.begin(), text.end(), '\n') + 1;
+    const long long lines = std::count(text.begin(), text.end(), '\n') +
+                            (carriageReturnEndsALine ? std::count(text.begin(), text.end(), '\r') : 0) + 1;
     check(line >= 1 && line <= lines);
 }
 

@@ -3,7 +3,6 @@
 // it), or it gives a design with nothing wrong in it, which written again
 // reads back the very same.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "DesignError.h"
 #include "FuzzInput.h"
 #include "LabelDesignFile.h"
+#include "LineNamed.h"
 
 using namespace halvex;
 
@@ -22,17 +22,7 @@ void checkRefusal(const std::string& message, std::string_view text) {
     const std::string newer = std::string(kName) + " was made by a newer version of this program";
     if (message.compare(0, newer.size(), newer) == 0)
         return;
-    const std::string start = std::string(kName) + ", line ";
-    check(message.compare(0, start.size(), start) == 0);
-    std::size_t at = start.size();
-    long long line = 0;
-    while (at < message.size() && message[at] >= '0' && message[at] <= '9' && line < 1'000'000'000)
-        line = line * 10 + (message[at++] - '0');
-    check(at > start.size() && message.compare(at, 2, ": ") == 0 && at + 2 < message.size());
-    // XML ends a line at a carriage return alone too.
-    const long long breaks =
-        std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
-    check(line >= 1 && line <= breaks + 1);
+    checkNamesALine(message, kName, text, true);
 }
 
 }  // namespace
