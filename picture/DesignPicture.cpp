@@ -196,7 +196,8 @@ TColor engineColour(DesignColour colour) {
 // composed once.
 struct ComposedBarcode {
     std::string value;
-    int dpi = 0;
+    int grid = 0;  // the dots it was composed for
+    int dpi = 0;   // its pixels an inch: the grid's, or a whole part of it
     PictureInputs inputs;
     ComposedPicture composed;
 };
@@ -212,6 +213,7 @@ struct DesignPainter::State {
     TextPath text;
     CairoPainter painter{text};
 
+    const ComposedBarcode& composedBarcode(std::size_t index, int gridDpi, const FieldFill& fill);
     void paintBarcode(cairo_t* cairo, std::size_t index, double x, double y, int gridDpi,
                       const FieldFill& fill, const DesignBarcodeSeen& seen);
     void paintText(cairo_t* cairo, const DesignObject& object, const TextObject& text, const FieldFill& fill);
@@ -260,13 +262,13 @@ DesignPainter::DesignPainter(const LabelDesign& design, DesignDrawing drawing)
 
 DesignPainter::~DesignPainter() = default;
 
-void DesignPainter::State::paintBarcode(cairo_t* cairo, std::size_t index, double x, double y, int gridDpi,
-                                        const FieldFill& fill, const DesignBarcodeSeen& seen) {
+const ComposedBarcode& DesignPainter::State::composedBarcode(std::size_t index, int gridDpi,
+                                                             const FieldFill& fill) {
     const DesignObject& object = design.objects[index];
     const auto& barcode = std::get<BarcodeObject>(object.what);
     std::string value = fill ? fill(barcode.value) : barcode.value;
     std::optional<ComposedBarcode>& last = barcodes[index];
-    if (!last || last->value != value || last->dpi != gridDpi) {
+    if (!last || last->value != value || last->grid != gridDpi) {
         PictureInputs wanted;
         wanted.symbology = symbologies[index];
         wanted.value = value;
@@ -287,22 +289,32 @@ void DesignPainter::State::paintBarcode(cairo_t* cairo, std::size_t index, doubl
         PictureInputs inputs = picture.inputs;
         completeCheckDigit(inputs);
         ComposedPicture composed = composeExact(inputs, text);
-        last = ComposedBarcode{value, picture.dpi, std::move(inputs), std::move(composed)};
+        last = ComposedBarcode{value, gridDpi, picture.dpi, std::move(inputs), std::move(composed)};
     }
-    if (seen)
-        seen(index, last->inputs, last->composed);
-
     const DisplayList& drawing = last->composed.drawing;
     const double pixelMm = kMillimetresPerInch / last->dpi;
+    const Frame frame = frameOf(object);
+    if (drawing.width * pixelMm > frame.width + kBoxTolerance ||
+        drawing.height * pixelMm > frame.height + kBoxTolerance)
+        throw SheetError(objectName(index, object) + ": the " + barcode.symbology + " symbol of '" + value +
+                         "' is " + formatFigure(drawing.width * pixelMm, 2) + " x " +
+                         formatFigure(drawing.height * pixelMm, 2) + " mm; its box is " +
+                         formatFigure(frame.width, 2) + " x " + formatFigure(frame.height, 2) +
+                         " mm (a smaller X-dimension or bar height, or a larger box)");
+    return *last;
+}
+
+void DesignPainter::State::paintBarcode(cairo_t* cairo, std::size_t index, double x, double y, int gridDpi,
+                                        const FieldFill& fill, const DesignBarcodeSeen& seen) {
+    const DesignObject& object = design.objects[index];
+    const ComposedBarcode& last = composedBarcode(index, gridDpi, fill);
+    if (seen)
+        seen(index, last.inputs, last.composed);
+    const DisplayList& drawing = last.composed.drawing;
+    const double pixelMm = kMillimetresPerInch / last.dpi;
     const double width = drawing.width * pixelMm;
     const double height = drawing.height * pixelMm;
     const Frame frame = frameOf(object);
-    if (width > frame.width + kBoxTolerance || height > frame.height + kBoxTolerance)
-        throw SheetError(objectName(index, object) + ": the " + barcode.symbology + " symbol of '" + value +
-                         "' is " + formatFigure(width, 2) + " x " + formatFigure(height, 2) +
-                         " mm; its box is " + formatFigure(frame.width, 2) + " x " +
-                         formatFigure(frame.height, 2) +
-                         " mm (a smaller X-dimension or bar height, or a larger box)");
     cairo_save(cairo);
     enterBox(cairo, object, x, y);
     // Centred in its box, then its corner moved to the nearest dot edge of
@@ -321,7 +333,7 @@ void DesignPainter::State::paintBarcode(cairo_t* cairo, std::size_t index, doubl
     double uy = std::round(pageY / deviceDot) * deviceDot;
     cairo_device_to_user(cairo, &ux, &uy);
     cairo_translate(cairo, ux, uy);
-    painter.paint(cairo, drawing, 72.0 / last->dpi);
+    painter.paint(cairo, drawing, 72.0 / last.dpi);
     cairo_restore(cairo);
 }
 
@@ -535,6 +547,17 @@ void DesignPainter::State::paint(cairo_t* cairo, double x, double y, int gridDpi
         else
             paintShape(cairo, object, std::get<ShapeObject>(object.what));
         cairo_restore(cairo);
+    }
+}
+
+void DesignPainter::check(const FieldFill& fill) {
+    State& s = *m_state;
+    for (std::size_t i = 0; i < s.design.objects.size(); ++i) {
+        const DesignObject& object = s.design.objects[i];
+        if (std::holds_alternative<BarcodeObject>(object.what))
+            s.composedBarcode(i, s.drawing.printerDpi.value_or(kFineGridDpi), fill);
+        else if (const auto* text = std::get_if<TextObject>(&object.what); text && fill)
+            fill(text->text);
     }
 }
 

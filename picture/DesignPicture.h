@@ -52,6 +52,11 @@ public:
     DesignPainter(const DesignPainter&) = delete;
     DesignPainter& operator=(const DesignPainter&) = delete;
 
+    // What paint() would refuse for a label, found without drawing it: its
+    // barcodes composed (and kept for the label's drawing) and its texts'
+    // fields filled.
+    void check(const FieldFill& fill);
+
     // Paints one label, its top-left corner at (x, y) mm on the page.
     // Throws EBarcodeError for a value its symbology cannot carry exactly
     // and SheetError for a barcode larger than its box.

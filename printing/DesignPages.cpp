@@ -1,5 +1,7 @@
 #include "DesignPages.h"
 
+#include <cmath>
+
 #include <exception>
 
 #include "DesignSheet.h"
@@ -75,25 +77,32 @@ void fillDesignPages(TGmDocument& pages, const DesignedLabels& labels, const Des
     while (made.PageCount() < pageCount)
         made.AddPage();
     const int dpi = printing.printerDpi;
+    // One picture pixel a printer dot, whatever the rounding of the label's
+    // size makes of it.
+    const double width =
+        std::llround(labels.design.labelWidth * dpi / kMillimetresPerInch) * kMillimetresPerInch / dpi;
+    const double height =
+        std::llround(labels.design.labelHeight * dpi / kMillimetresPerInch) * kMillimetresPerInch / dpi;
     for (const DesignLabelSlot& slot : places) {
         const FieldFill fill = designFields(labels, slot);
-        RasterImage checked;
+        // Checked without drawing: its barcodes composed, its fields filled.
         try {
-            checked = painter->picture(dpi, fill);
+            painter->check(fill);
         } catch (const std::exception& error) {
             throw SheetError(designLabelName(labels, slot) + ": " + error.what());
         }
         const PicturePlace place = plan.place(static_cast<int>(slot.labelIndex));
-        // One picture pixel a printer dot, whatever the rounding of the
-        // label's size made of it.
-        const double width = checked.width * kMillimetresPerInch / dpi;
-        const double height = checked.height * kMillimetresPerInch / dpi;
         TGmLabelItem item{place.x, place.y, width, height, [painter, fill, dpi] {
                               return imageView(
                                   std::make_shared<const RasterImage>(painter->picture(dpi, fill)));
                           }};
         made.Page(place.page + 1).items.push_back(std::move(item));
     }
+    // To a PDF file, the very file the command line writes for the run.
+    made.setCorePdf([labels, run, places](const std::function<void(std::string_view)>& sink) {
+        writeDesignSheetPdf(
+            run, places.size(), [&](std::size_t label) { return designFields(labels, places[label]); }, sink);
+    });
     pages = std::move(made);
 }
 

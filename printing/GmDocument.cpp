@@ -39,10 +39,12 @@ TGmDocument::TGmDocument() {
 
 void TGmDocument::Clear() {
     m_pages.assign(1, TGmPage{});
+    m_corePdf = nullptr;
 }
 
 int TGmDocument::AddPage() {
     m_pages.emplace_back();
+    m_corePdf = nullptr;
     return PageCount();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -138,6 +139,14 @@ public:
     const TGmHeaderFooter& Header() const { return m_header; }
     const TGmHeaderFooter& Footer() const { return m_footer; }
 
+    // The pages as the core writes them to a PDF file (a label design's
+    // run of labels): the PDF printer writes this, bars and text as shapes
+    // and text as the command line's file has them, in place of painting
+    // each page.  Making the pages again (Clear, AddPage) drops it.
+    using CorePdf = std::function<void(const std::function<void(std::string_view bytes)>& sink)>;
+    const CorePdf& corePdf() const { return m_corePdf; }
+    void setCorePdf(CorePdf pdf) { m_corePdf = std::move(pdf); }
+
     // Paints page `number` with the painter's origin at the paper's top-left
     // corner, at `pixelsPerMm` device pixels per millimetre, on paper of
     // `paperMm` (the printer's own paper when printing).
@@ -153,6 +162,7 @@ private:
     TGmMargins m_margins;
     TGmHeaderFooter m_header;
     TGmHeaderFooter m_footer;
+    CorePdf m_corePdf;
 };
 
 // The canvas of a document: draws on its current page.

@@ -1,5 +1,7 @@
 #include "GmPrinter.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,6 +181,18 @@ int TGmPrinter::printPdf(const TGmDocument& document, int from, int to) {
     const std::optional<QString> path = m_pdfPath ? m_pdfPath() : std::nullopt;
     if (!path || path->isEmpty())
         return 0;
+    const auto [first, last] = GmPagesInRange(from, to, document.PageCount());
+    if (document.corePdf() && first == 1 && last == document.PageCount()) {
+        // The core's own file of the pages, written whole as it is made.
+        try {
+            replaceFileStreamed(path->toStdString(), document.corePdf());
+        } catch (const FileWriteError& error) {
+            throw EGmPrintError(std::string(error.what()) + ": " + error.reason());
+        } catch (const std::exception& error) {
+            throw EGmPrintError(error.what());
+        }
+        return document.PageCount();
+    }
 
     // Write beside the target and rename when whole, so a failed print never
     // leaves a half-written file or spoils an older one.

@@ -308,17 +308,16 @@ TEST_F(LabelDesignFormTest, TheDesignPrintsFromThePreviewAsTheCoreWritesItsSheet
         EXPECT_EQ(fromWindow.blank, !used);
         EXPECT_EQ(fromWindow.value, used ? std::optional<std::string>("5901234123457") : std::nullopt);
         EXPECT_EQ(fromWindow.value, fromCore.value);
-        // The window's label is a picture of printer dots in the PDF, which
-        // the reader resamples: an edge may land on the next pixel.
-        for (const auto& [window, core] : {std::pair{fromWindow.bars.left(), fromCore.bars.left()},
-                                           std::pair{fromWindow.bars.right(), fromCore.bars.right()},
-                                           std::pair{fromWindow.bars.top(), fromCore.bars.top()},
-                                           std::pair{fromWindow.bars.bottom(), fromCore.bars.bottom()}})
-            EXPECT_NEAR(window, core, 1) << "the bars where the core puts them";
-        ASSERT_EQ(fromWindow.runs.size(), fromCore.runs.size());
-        for (std::size_t i = 0; i < fromCore.runs.size(); ++i)
-            EXPECT_NEAR(fromWindow.runs[i], fromCore.runs[i], 1) << "bar or space " << i;
+        // To a PDF file the window writes the core's own file of the run:
+        // every bar exactly where the core puts it.
+        EXPECT_EQ(fromWindow.bars, fromCore.bars);
+        EXPECT_EQ(fromWindow.runs, fromCore.runs);
+        EXPECT_EQ(fromWindow.partPixels, 0) << "every bar edge on a dot edge";
     }
+    // Bars and text as shapes and text, as the command line's file has them.
+    const auto images = sheetcheck::pdfImageEncodings(QString::fromStdString(printed.string()));
+    ASSERT_TRUE(images);
+    EXPECT_TRUE(images->empty());
 }
 
 }  // namespace
