@@ -21,6 +21,7 @@
 #include "LabelsForm.h"
 #include "QtText.h"
 #include "SheetError.h"
+#include "TemplateFinderForm.h"
 
 namespace halvex {
 
@@ -33,6 +34,7 @@ const QString layout = QStringLiteral("La&yout:");
 const QString labels = QStringLiteral("La&bels...");
 const QString calibration = QStringLiteral("Cali&brate...");
 const QString design = QStringLiteral("&Design...");
+const QString find = QStringLiteral("&Find...");
 const char* const singlePictureKey = "singlePicture";
 const char* const singlePicture = "Single picture";
 const char* const noPrinter = "The printer is not installed any more: ";
@@ -81,11 +83,12 @@ TLabelLayoutBar::TLabelLayoutBar(Desktop& desktop, TGmPreview& preview, std::fun
     labelsButton = addComponent<QPushButton>("labelsButton", text::labels, this);
     calibrationButton = addComponent<QPushButton>("calibrationButton", text::calibration, this);
     designButton = addComponent<QPushButton>("designButton", text::design, this);
+    findButton = addComponent<QPushButton>("findButton", text::find, this);
     addText(text::singlePictureKey, text::singlePicture);
     LoadCaptions();
 
     layoutLabel->setBuddy(layout);
-    for (QPushButton* button : {labelsButton, calibrationButton, designButton}) {
+    for (QPushButton* button : {labelsButton, calibrationButton, designButton, findButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -119,19 +122,20 @@ TLabelLayoutBar::TLabelLayoutBar(Desktop& desktop, TGmPreview& preview, std::fun
     layout->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     layout->setCurrentIndex(0);
     for (QWidget* control : {static_cast<QWidget*>(layout), static_cast<QWidget*>(labelsButton),
-                             static_cast<QWidget*>(calibrationButton)})
+                             static_cast<QWidget*>(calibrationButton), static_cast<QWidget*>(findButton)})
         control->setEnabled(false);
 
     connect(layout, &QComboBox::currentIndexChanged, this, &TLabelLayoutBar::layoutChange);
     connect(labelsButton, &QPushButton::clicked, this, &TLabelLayoutBar::labelsButtonClick);
     connect(calibrationButton, &QPushButton::clicked, this, &TLabelLayoutBar::calibrationButtonClick);
     connect(designButton, &QPushButton::clicked, this, &TLabelLayoutBar::designButtonClick);
+    connect(findButton, &QPushButton::clicked, this, &TLabelLayoutBar::findButtonClick);
 }
 
 void TLabelLayoutBar::setPicture(const PictureInputs& inputs) {
     m_picture = inputs;
     for (QWidget* control : {static_cast<QWidget*>(layout), static_cast<QWidget*>(labelsButton),
-                             static_cast<QWidget*>(calibrationButton)})
+                             static_cast<QWidget*>(calibrationButton), static_cast<QWidget*>(findButton)})
         control->setEnabled(true);
 }
 
@@ -265,14 +269,30 @@ void TLabelLayoutBar::designButtonClick() {
     m_design = window.designedLabels();
     {
         const QSignalBlocker quiet(layout);
-        // The box lists the whole catalogue, whose lookup may answer from
-        // a list of its own: the entry is found by its name.
-        const auto& all = m_catalogue.templates();
-        const auto at = std::find_if(all.begin(), all.end(),
-                                     [&](const LabelTemplate& entry) { return entry.name == found->name; });
-        layout->setCurrentIndex(int(at - all.begin()) + 1);
+        // The catalogue's lookup may answer from a list of its own: the
+        // entry is found by its name.
+        layout->setCurrentIndex(layoutIndexOf(found->name));
     }
     applyLayout();
+}
+
+void TLabelLayoutBar::findButtonClick() {
+    const LabelTemplate* chosen = chosenTemplate();
+    TTemplateFinderForm dialog(m_desktop, m_catalogue, chosen ? chosen->name : std::string(), this);
+    m_desktop.execModal(dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    const int entry = layoutIndexOf(dialog.chosenName());
+    // The same entry again changes nothing, as it would in the box.
+    if (entry > 0)
+        layout->setCurrentIndex(entry);
+}
+
+int TLabelLayoutBar::layoutIndexOf(const std::string& name) const {
+    const auto& all = m_catalogue.templates();
+    const auto at =
+        std::find_if(all.begin(), all.end(), [&](const LabelTemplate& entry) { return entry.name == name; });
+    return at == all.end() ? -1 : int(at - all.begin()) + 1;
 }
 
 }  // namespace halvex

@@ -75,6 +75,9 @@ public:
     // The label design window; the design it accepts goes on the labels of
     // its template until the single picture is chosen again.
     void designButtonClick();
+    // The template finder; the template it accepts is chosen in the layout
+    // box as if picked there.
+    void findButtonClick();
 
     const LabelContents& contents() const { return m_contents; }
     void setContents(const LabelContents& contents) { m_contents = contents; }
@@ -90,6 +93,8 @@ public:
     // The bar's, but placed by the window in the free room of its second
     // row, so that the top bar is no wider than before.
     QPushButton* designButton = nullptr;
+    // Placed by the window beside the design button, for the same reason.
+    QPushButton* findButton = nullptr;
 
     // A strip of the preview window, not a dialog of its own: Escape (which
     // a dialog takes for "reject") must not hide it.  An open list still
@@ -103,6 +108,9 @@ signals:
 private:
     void fillLabels(const LabelTemplate& labelTemplate);
     void restoreSinglePicture();
+    // The layout box's entry of the catalogue's template of that name
+    // (the box lists the whole catalogue after the single picture), or -1.
+    int layoutIndexOf(const std::string& name) const;
 
     Desktop& m_desktop;
     TGmPreview& m_preview;

@@ -207,6 +207,7 @@ void TPrintPreviewForm::arrangeControls() {
         rangeRow->addWidget(widget);
     rangeRow->addSpacing(24);
     rangeRow->addWidget(labelLayout->designButton);
+    rangeRow->addWidget(labelLayout->findButton);
     rangeRow->addStretch(1);
 
     auto* rows = new QVBoxLayout;
@@ -245,6 +246,7 @@ void TPrintPreviewForm::arrangeControls() {
     setTabOrder(labelLayout->layout, labelLayout->labelsButton);
     setTabOrder(labelLayout->labelsButton, labelLayout->calibrationButton);
     setTabOrder(labelLayout->calibrationButton, labelLayout->designButton);
+    setTabOrder(labelLayout->designButton, labelLayout->findButton);
     fromPage->setFocus();
 }
 

@@ -2,13 +2,15 @@
 // template chosen in its label bar fills the preview with label pages that
 // Print sends to the printer (here "Print to PDF", read back with poppler
 // and zxing-cpp); refusals go back to the single picture; the Labels and
-// calibration dialogs; the bar's own section in the language file.
+// calibration dialogs; the template finder; the bar's own section in the
+// language file.
 
 #include "CalibrationForm.h"
 #include "LabelLayoutBar.h"
 #include "LabelsForm.h"
 #include "PrintPreviewForm.h"
 #include "PrintTestSupport.h"
+#include "TemplateFinderForm.h"
 
 #include "../support/FakeDesktop.h"
 #include "../support/SheetCheck.h"
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,8 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -347,8 +352,9 @@ TEST_F(LabelLayoutTest, TheLabelBarHasItsOwnSectionInTheLanguageFile) {
     const std::string written = readFile(folder / "HalvexBarcode.INI");
     const std::size_t bar = written.find("[LabelLayoutBar]");
     ASSERT_NE(bar, std::string::npos) << written;
-    for (const char* line : {"Caption=Labels", "layoutLabel=La&yout:", "labelsButton=La&bels...",
-                             "calibrationButton=Cali&brate...", "singlePicture=Single picture"})
+    for (const char* line :
+         {"Caption=Labels", "layoutLabel=La&yout:", "labelsButton=La&bels...",
+          "calibrationButton=Cali&brate...", "findButton=&Find...", "singlePicture=Single picture"})
         EXPECT_NE(written.find(line, bar), std::string::npos) << line << "\n" << written;
 
     writeFile(folder / "HalvexBarcode.INI",
@@ -439,4 +445,117 @@ TEST_F(LabelLayoutTest, EscapeClosesAnOpenListAndLeavesTheStrip) {
         EXPECT_EQ(layout->currentIndex(), chosen) << "the layout chosen stays";
         EXPECT_TRUE(window->isVisible());
     }
+}
+
+namespace {
+
+// The names a finder lists, in order.
+std::vector<std::string> listedNames(const TTemplateFinderForm& finder) {
+    std::vector<std::string> names;
+    for (int row = 0; row < finder.matches->count(); ++row)
+        names.push_back(
+            finder.matches->item(row)->data(TTemplateFinderForm::kNameRole).toString().toStdString());
+    return names;
+}
+
+// Selects a listed template; false when it is not listed.
+bool selectListed(TTemplateFinderForm& finder, const std::string& name) {
+    const std::vector<std::string> names = listedNames(finder);
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end())
+        return false;
+    finder.matches->setCurrentRow(int(at - names.begin()));
+    return true;
+}
+
+}  // namespace
+
+TEST_F(LabelLayoutTest, TheFinderChoosesTheTemplateItFindsInTheLayoutBox) {
+    const struct {
+        const char* words;
+        std::string name;
+        QSizeF paper;
+        int perPage;
+        const char* why;
+    } cases[] = {
+        {"avery 5160", "Avery 5160", QSizeF(215.9, 279.4), 30, "maker and part, as on the box of labels"},
+        {" AVERY   5160 ", "Avery 5160", QSizeF(215.9, 279.4), 30, "case and spaces do not matter"},
+        {"63.99 x 38.1", "L7160", QSizeF(210, 297), 21, "the label's size, as measured on the sheet"},
+        {"1.5 x 1.5 in", "Avery 8293", QSizeF(215.9, 279.4), 20, "a size in inches finds round labels too"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        desktop.messages.clear();
+        auto window = openWindow(picture(bcCode128B, "F-1", 10));
+        // One label more than a sheet holds: a second sheet with one.
+        LabelContents contents;
+        contents.copies = c.perPage + 1;
+        window->labelLayout->setContents(contents);
+        std::vector<std::string> listed;
+        std::string figures;
+        desktop.whileModal = [&](QDialog& dialog) {
+            auto& finder = dynamic_cast<TTemplateFinderForm&>(dialog);
+            finder.words->setText(QString::fromUtf8(c.words));
+            listed = listedNames(finder);
+            if (!selectListed(finder, c.name))
+                return;
+            figures = finder.figures->text().toStdString();
+            finder.okButton->click();
+        };
+        window->labelLayout->findButton->click();
+        EXPECT_EQ(desktop.modalWindows.back(), QStringLiteral("TemplateFinderForm"));
+        ASSERT_NE(std::find(listed.begin(), listed.end(), c.name), listed.end()) << c.words;
+        ASSERT_TRUE(desktop.messages.empty()) << desktop.messages.front();
+        const LabelTemplate* chosen = window->labelLayout->chosenTemplate();
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->name, c.name);
+        EXPECT_EQ(window->labelLayout->layout->currentText().toStdString(), c.name);
+        EXPECT_NE(figures.find(describeTemplate(*chosen)), std::string::npos) << figures;
+
+        const TGmDocument& document = window->GmPreview1->Document();
+        ASSERT_EQ(document.PageCount(), 2);
+        EXPECT_EQ(int(document.Page(1).items.size()), c.perPage);
+        EXPECT_EQ(document.Page(2).items.size(), 1u);
+        ASSERT_TRUE(document.PrintPaperMm().has_value());
+        EXPECT_NEAR(document.PrintPaperMm()->width(), c.paper.width(), 0.01);
+        EXPECT_NEAR(document.PrintPaperMm()->height(), c.paper.height(), 0.01);
+    }
+}
+
+TEST_F(LabelLayoutTest, TheFinderChangesNothingUnlessATemplateIsTaken) {
+    auto window = openWindow(picture(bcCode128B, "F-2"));
+    chooseLayout(*window, QStringLiteral("L7160"));
+    const int before = window->labelLayout->layout->currentIndex();
+    const std::size_t itemsBefore = window->GmPreview1->Document().Page(1).items.size();
+
+    // Cancel after choosing another, and OK with nothing found.
+    std::string selectedAtOpening;
+    bool okWithNothing = true;
+    std::string nothingFound;
+    const std::function<void(QDialog&)> sessions[] = {
+        [&](QDialog& dialog) {
+            auto& finder = dynamic_cast<TTemplateFinderForm&>(dialog);
+            selectedAtOpening = finder.chosenName();
+            finder.words->setText(QStringLiteral("avery 5160"));
+            ASSERT_TRUE(selectListed(finder, "Avery 5160"));
+            finder.cancelButton->click();
+        },
+        [&](QDialog& dialog) {
+            auto& finder = dynamic_cast<TTemplateFinderForm&>(dialog);
+            finder.words->setText(QStringLiteral("no such stock anywhere"));
+            okWithNothing = finder.okButton->isEnabled();
+            nothingFound = finder.figures->text().toStdString();
+            finder.okButton->click();
+        },
+    };
+    for (const auto& session : sessions) {
+        desktop.whileModal = session;
+        window->labelLayout->findButton->click();
+        EXPECT_EQ(window->labelLayout->layout->currentIndex(), before);
+        EXPECT_EQ(window->GmPreview1->Document().Page(1).items.size(), itemsBefore);
+    }
+    EXPECT_EQ(selectedAtOpening, "L7160") << "the finder opens on the template the box shows";
+    EXPECT_FALSE(okWithNothing);
+    EXPECT_EQ(nothingFound, "No template matches.");
+    EXPECT_TRUE(desktop.messages.empty());
 }
