@@ -446,6 +446,11 @@ TLabelDesignForm::TLabelDesignForm(Desktop& desktop, const LabelTemplate& newLab
 }
 
 TLabelDesignForm::~TLabelDesignForm() {
+    // The undo stack goes first, unheard: emptied as it is deleted it says
+    // it is clean, which would set the title of a window half gone.
+    disconnect(m_undo, nullptr, this, nullptr);
+    delete m_undo;
+    m_undo = nullptr;
     // The language file keeps the window's caption, not the file shown.
     setWindowTitle(m_caption);
 }
