@@ -8,6 +8,7 @@
 #include "LabelDesignFile.h"
 #include "LabelDesignForm.h"
 #include "LabelLayoutBar.h"
+#include "OwnFolderTest.h"
 #include "PrintPreviewForm.h"
 #include "PrintTestSupport.h"
 
@@ -38,18 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LabelDesignFormTest : public ::testing::Test {
+class LabelDesignFormTest : public OwnFolderTest {
 protected:
-    void SetUp() override {
-        m_previousFolder = fs::current_path();
-        fs::current_path(folder.path());
-        TLForm::setLanguageFilePath(folder / "HalvexBarcode.INI");
-    }
-    void TearDown() override {
-        TLForm::setLanguageFilePath({});
-        fs::current_path(m_previousFolder);
-    }
-
     std::unique_ptr<TLabelDesignForm> openWindow(const char* templateName = "62x29") {
         auto window = std::make_unique<TLabelDesignForm>(desktop, TemplateCatalogue().find(templateName));
         window->show();
@@ -77,11 +68,7 @@ protected:
         control<QPushButton>(window, button)->click();
     }
 
-    TempDir folder;
     FakeDesktop desktop;
-
-private:
-    fs::path m_previousFolder;
 };
 
 std::string scanLine(const TLabelDesignForm& window) {

@@ -8,6 +8,7 @@
 #include "CalibrationForm.h"
 #include "LabelLayoutBar.h"
 #include "LabelsForm.h"
+#include "OwnFolderTest.h"
 #include "PrintPreviewForm.h"
 #include "PrintTestSupport.h"
 #include "TemplateFinderForm.h"
@@ -44,20 +45,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each test works in a folder of its own, which is also the current folder,
-// where the calibration file and the user's templates are looked for.
-class LabelLayoutTest : public ::testing::Test {
+class LabelLayoutTest : public OwnFolderTest {
 protected:
-    void SetUp() override {
-        m_previousFolder = fs::current_path();
-        fs::current_path(folder.path());
-        TLForm::setLanguageFilePath(folder / "HalvexBarcode.INI");
-    }
-    void TearDown() override {
-        TLForm::setLanguageFilePath({});
-        fs::current_path(m_previousFolder);
-    }
-
     static PictureInputs picture(TBarcodeType symbology, const std::string& value, int heightMM = 20) {
         PictureInputs inputs;
         inputs.symbology = symbology;
@@ -86,11 +75,7 @@ protected:
         layout->setCurrentIndex(entry);
     }
 
-    TempDir folder;
     FakeDesktop desktop;
-
-private:
-    fs::path m_previousFolder;
 };
 
 LabelContents seriesOf(int count) {
