@@ -1,7 +1,8 @@
 #pragma once
 // The GS1 AI table: for every AI, whether its field has a predefined length
 // (no separator after it), the components its field is made of with the
-// checks on each, and the rules on which AIs go together.  The data is
+// checks on each, the rules on which AIs go together, and its part in a
+// GS1 Digital Link URI (primary key, key qualifier, data attribute).  The data is
 // generated into Gs1AiTable.cpp by scripts/gs1-ai-table.py from the GS1
 // Barcode Syntax Dictionary and Debian's iso-codes.
 
@@ -75,6 +76,13 @@ struct Gs1AiEntry {
     // ex=: comma-separated AIs or patterns that may not be in the same
     // symbol (an AI never excludes itself).
     std::string_view excludes;
+    // GS1 Digital Link: may the AI be a data attribute in the query (the
+    // "?" flag); is it a primary key (dlpkey), and the key's qualifiers,
+    // e.g. "22,10,21|235": alternative sequences by '|', each an ordered
+    // list of optional qualifier AIs ("" when it takes none).
+    bool dlDataAttribute;
+    bool dlPrimaryKey;
+    std::string_view dlQualifiers;
 };
 
 // Every AI, sorted by its digits.

@@ -3,7 +3,8 @@
 
 The facts come from the GS1 Barcode Syntax Dictionary (the text file GS1
 publishes: one line per AI or range of AIs, its flags, its components with
-their checks, and the req=/ex= pairing rules) and from Debian's iso-codes
+their checks, the req=/ex= pairing rules and each AI's part in a GS1
+Digital Link: primary key, its qualifiers, data attribute) and from Debian's iso-codes
 (ISO 3166-1 country and ISO 4217 currency codes).  The table is checked in,
 so the build never needs either; run this again when either changes:
 
@@ -123,6 +124,32 @@ def parse_rule(value, line_number):
     return alternatives
 
 
+def parse_dlpkey(value, line_number):
+    """dlpkey= value: alternative qualifier sequences by '|', AIs in order by ','."""
+    sequences = []
+    for alternative in value.split("|"):
+        sequence = alternative.split(",")
+        for ai in sequence:
+            if not re.fullmatch(r"[0-9]{2,4}", ai):
+                fail(line_number, f"not an AI in dlpkey=: {ai}")
+        if len(set(sequence)) != len(sequence):
+            fail(line_number, f"an AI twice in one qualifier sequence: {value}")
+        sequences.append(sequence)
+    return sequences
+
+
+def check_digital_link(entries):
+    """Every qualifier is an AI of the dictionary and no primary key itself."""
+    by_ai = {entry["ai"]: entry for entry in entries}
+    for entry in entries:
+        for sequence in entry["qualifiers"]:
+            for ai in sequence:
+                if ai not in by_ai:
+                    sys.exit(f"AI {entry['ai']}: qualifier {ai} is not in the dictionary")
+                if by_ai[ai]["key"]:
+                    sys.exit(f"AI {entry['ai']}: qualifier {ai} is a primary key itself")
+
+
 def parse_dictionary(path):
     entries = []
     for line_number, raw in enumerate(Path(path).read_text(encoding="utf-8").splitlines(), 1):
@@ -154,6 +181,8 @@ def parse_dictionary(path):
                 fail(line_number, "a component of variable length that is not the last")
         requires = []
         excludes = []
+        is_key = False
+        qualifiers = []
         for token in tokens:
             key, _, value = token.partition("=")
             if key == "req":
@@ -163,7 +192,12 @@ def parse_dictionary(path):
                     if len(alternative) != 1:
                         fail(line_number, f"a group in ex=: {value}")
                     excludes.append(alternative[0])
-            elif key != "dlpkey":
+            elif key == "dlpkey":
+                if is_key:
+                    fail(line_number, "dlpkey given twice")
+                is_key = True
+                qualifiers = parse_dlpkey(value, line_number) if value else []
+            else:
                 fail(line_number, f"unknown attribute: {token}")
         for number in range(int(first), int(last) + 1):
             entries.append({
@@ -172,11 +206,15 @@ def parse_dictionary(path):
                 "components": components,
                 "requires": requires,
                 "excludes": excludes,
+                "attribute": "?" in flags,
+                "key": is_key,
+                "qualifiers": qualifiers,
             })
     entries.sort(key=lambda entry: entry["ai"])
     for previous, entry in zip(entries, entries[1:]):
         if previous["ai"] == entry["ai"]:
             sys.exit(f"AI {entry['ai']} is defined twice")
+    check_digital_link(entries)
     return entries
 
 
@@ -214,6 +252,10 @@ def cpp_rule(alternatives):
     return ",".join("+".join(group) for group in alternatives)
 
 
+def cpp_qualifiers(sequences):
+    return "|".join(",".join(sequence) for sequence in sequences)
+
+
 def cpp_component(component):
     linters = [f"L::{LINTERS[name]}" for name in component["linters"]]
     linters += ["L::None"] * (MOST_LINTERS - len(linters))
@@ -236,6 +278,8 @@ def write_table(entries, numeric, alpha2, money, dictionary_version, iso_version
         "// codes: UN/ECE Recommendation 21, Annexes V and VI.",
         "",
         '#include "Gs1AiTable.h"',
+        "",
+        "namespace halvex {",
         "",
         "// clang-format off",
         "namespace {",
@@ -273,7 +317,8 @@ def write_table(entries, numeric, alpha2, money, dictionary_version, iso_version
         lines.append(
             f'    {{"{entry["ai"]}", {"true" if entry["predefined"] else "false"}, '
             f'{len(entry["components"])}, {{{{{components}}}}}, {{{requires[0]}, {requires[1]}}}, '
-            f'"{",".join(entry["excludes"])}"}},')
+            f'"{",".join(entry["excludes"])}", {"true" if entry["attribute"] else "false"}, '
+            f'{"true" if entry["key"] else "false"}, "{cpp_qualifiers(entry["qualifiers"])}"}},')
     lines += [
         "}};",
         "",
@@ -303,6 +348,8 @@ def write_table(entries, numeric, alpha2, money, dictionary_version, iso_version
         "    return kPackageTypes;",
         "}",
         "// clang-format on",
+        "",
+        "}  // namespace halvex",
     ]
     Path(out).write_text("\n".join(lines) + "\n", encoding="utf-8")
 
