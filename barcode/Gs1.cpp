@@ -223,6 +223,23 @@ bool zintOmitsSeparator(std::string_view ai) {
     return gs1HasPredefinedLength(ai) || ai.substr(0, 2) == "23";
 }
 
+void checkFields(const std::vector<Gs1Element>& elements) {
+    if (elements.empty())
+        fail("missing AI: GS1 data begins with an AI in parentheses, such as (01)");
+    for (const Gs1Element& element : elements) {
+        const Gs1AiEntry* entry = entryOf(element.ai);
+        if (!entry)
+            fail(aiName(element.ai) + ": unknown AI");
+        checkField(element, *entry);
+    }
+}
+
+void checkPairing(const std::vector<Gs1Element>& elements) {
+    const AiList ais = distinctAis(elements);
+    checkExclusions(ais);
+    checkRequirements(ais);
+}
+
 }  // namespace
 
 bool gs1HasPredefinedLength(std::string_view ai) {
@@ -277,20 +294,16 @@ std::vector<Gs1Element> splitGs1(std::string_view text) {
 }
 
 void checkGs1(const std::vector<Gs1Element>& elements) {
-    if (elements.empty())
-        fail("missing AI: GS1 data begins with an AI in parentheses, such as (01)");
-    for (const Gs1Element& element : elements) {
-        const Gs1AiEntry* entry = entryOf(element.ai);
-        if (!entry)
-            fail(aiName(element.ai) + ": unknown AI");
-        checkField(element, *entry);
-    }
+    checkFields(elements);
     for (std::size_t i = 0; i + 1 < elements.size(); ++i)
         if (zintOmitsSeparator(elements[i].ai) && !gs1HasPredefinedLength(elements[i].ai))
             fail(aiName(elements[i].ai) + ": put this AI last (no separator can follow its field here)");
-    const AiList ais = distinctAis(elements);
-    checkExclusions(ais);
-    checkRequirements(ais);
+    checkPairing(elements);
+}
+
+void checkGs1Elements(const std::vector<Gs1Element>& elements) {
+    checkFields(elements);
+    checkPairing(elements);
 }
 
 std::vector<Gs1Element> parseGs1(std::string_view text) {

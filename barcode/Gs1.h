@@ -45,6 +45,10 @@ std::vector<Gs1Element> splitGs1(std::string_view text);
 // needs one of (01), (02), (03), (8006), (8026) in the same symbol".
 void checkGs1(const std::vector<Gs1Element>& elements);
 
+// checkGs1 without its rule on where AI (235) goes, which is about the
+// element string libzint takes: for AIs that go into a GS1 Digital Link URI.
+void checkGs1Elements(const std::vector<Gs1Element>& elements);
+
 // splitGs1 and checkGs1.
 std::vector<Gs1Element> parseGs1(std::string_view text);
 
