@@ -76,7 +76,7 @@ test-tsan: build-tsan $(TEST_PATH)
 # $(FUZZ)/corpus, findings to $(FUZZ)/findings; the seeds in
 # tests/fuzz/corpus are only read.
 FUZZ_TARGETS = fuzz_engine fuzz_settings fuzz_language_file fuzz_print_preview fuzz_templates \
-               fuzz_calibration fuzz_csv fuzz_gs1 fuzz_matrix fuzz_design
+               fuzz_calibration fuzz_csv fuzz_gs1 fuzz_gs1_digital_link fuzz_matrix fuzz_design
 FUZZ_EACH    = $(shell echo $$(( $(FUZZ_SECONDS) / $(words $(FUZZ_TARGETS)) )))
 FUZZ_LIMITS  = -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256
 
