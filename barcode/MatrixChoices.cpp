@@ -27,13 +27,29 @@ std::string describe(MatrixSymbology symbology, const MatrixOptions& options) {
             text += (compact ? " compact with " : " with ") + layers + (layers == "1" ? " layer" : " layers");
             break;
         }
-        case MatrixFamily::Linear: break;
+        case MatrixFamily::MicroQR:
+        case MatrixFamily::RMQR:
+        case MatrixFamily::CodeOne: text += " " + size; break;
+        case MatrixFamily::HanXin:
+        case MatrixFamily::GridMatrix: text += " version " + size; break;
+        case MatrixFamily::MicroPDF417:
+        case MatrixFamily::CodablockF:
+        case MatrixFamily::DotCode: text += " with " + size + (size == "1" ? " column" : " columns"); break;
+        case MatrixFamily::Code16K:
+        case MatrixFamily::Code49: text += " with " + size + " rows"; break;
+        case MatrixFamily::DataBarExpandedStacked: text += " with " + size + " segments a row"; break;
+        default: break;
         }
     }
     if (options.errorCorrection) {
         const std::string level = errorCorrectionLevels(symbology)[*options.errorCorrection];
         switch (family) {
-        case MatrixFamily::QR: text += " at error correction level " + level; break;
+        case MatrixFamily::QR:
+        case MatrixFamily::MicroQR:
+        case MatrixFamily::RMQR:
+        case MatrixFamily::HanXin:
+        case MatrixFamily::GridMatrix:
+        case MatrixFamily::Ultracode: text += " at error correction level " + level; break;
         case MatrixFamily::PDF417: text += " at security level " + level; break;
         case MatrixFamily::Aztec: text += " with " + level + " error correction"; break;
         default: break;
@@ -80,13 +96,16 @@ std::string sizeChoicesText(MatrixSymbology symbology) {
         fail(gs1);
     const std::string units = matrixInfo(symbology).gs1 ? " characters" : " bytes";
     if (status == ZINT_ERROR_TOO_LONG) {
-        if (family == MatrixFamily::Linear) {
+        if (matrixInfo(symbology).linear) {
             // libzint: "Input too long (60 symbol character maximum)".
             const std::string words = zintWords(error);
             const std::size_t open = words.find('(');
             fail("The value is too long for " + what +
                  (open == std::string::npos ? std::string() : " " + words.substr(open)));
         }
+        // Without sizes to choose, libzint's words say what length it takes.
+        if (symbolSizes(symbology).empty())
+            fail("The value does not suit " + what + ": " + zintWords(error));
         std::string message = "The value is too long for " + what + ": " + std::to_string(length) + units;
         if (options.size)
             fail(message + " do not fit");
@@ -104,7 +123,51 @@ std::string sizeChoicesText(MatrixSymbology symbology) {
     fail(what + ": " + zintWords(error));
 }
 
+namespace {
+
+void checkChoice(const std::string& name, const char* what, const std::optional<int>& choice,
+                 const std::vector<std::string>& names) {
+    if (!choice)
+        return;
+    if (names.empty())
+        fail(name + " has no " + what + " to choose");
+    if (*choice < 0 || *choice >= static_cast<int>(names.size()))
+        fail(name + " has no " + what + " " + std::to_string(*choice) + "; the choices are " +
+             choicesText(names));
+}
+
+// The options beyond level and size, each for the symbologies that have it.
+void checkOtherOptions(MatrixSymbology symbology, const MatrixOptions& options) {
+    const std::string name = matrixInfo(symbology).displayName;
+    checkChoice(name, "mask pattern", options.mask, maskPatterns(symbology));
+    if (options.mode) {
+        if (symbology != MatrixSymbology::MaxiCode)
+            fail(name + " has no mode to choose; MaxiCode has");
+        if (*options.mode < 2 || *options.mode > 6)
+            fail("MaxiCode has no mode " + std::to_string(*options.mode) + "; the modes are 2 to 6");
+    }
+    if (options.eci) {
+        if (!hasEci(symbology))
+            fail(name + " carries no ECI");
+        // ISO/IEC 15424's ECIs libzint converts text to: 3 to 35 less the
+        // unassigned, 170 ASCII invariant and 899 binary.
+        const int eci = *options.eci;
+        if (eci < 3 || (eci > 35 && eci != 170 && eci != 899) || eci == 14 || eci == 19)
+            fail("ECI " + std::to_string(eci) +
+                 " is not one libzint converts text to; choose 3 to 13, 15 to 18, 20 to 35, 170 or 899");
+    }
+    if (options.bearer && symbology != MatrixSymbology::Itf14)
+        fail(name + " has no bearer bars; ITF-14 has");
+    if (options.checkDigit && !hasOptionalCheckDigit(symbology))
+        fail(name + " has no optional check digit to add");
+    if (!options.domain.empty() && matrixInfo(symbology).value != MatrixValue::DigitalLink)
+        fail(name + " takes no web address; the GS1 Digital Link symbols do");
+}
+
+}  // namespace
+
 void checkMatrixOptions(MatrixSymbology symbology, const MatrixOptions& options) {
+    checkOtherOptions(symbology, options);
     const std::string name = matrixInfo(symbology).displayName;
     if (options.errorCorrection) {
         const std::vector<std::string> levels = errorCorrectionLevels(symbology);
@@ -154,6 +217,17 @@ int errorCorrectionByName(MatrixSymbology symbology, std::string_view name) {
         fail(display + " has no error correction level to choose");
     fail(display + " has no error correction level \"" + std::string(name) + "\"; choose " +
          choicesText(levels));
+}
+
+int maskByName(MatrixSymbology symbology, std::string_view name) {
+    const std::vector<std::string> masks = maskPatterns(symbology);
+    for (std::size_t i = 0; i < masks.size(); ++i)
+        if (name == masks[i])
+            return static_cast<int>(i);
+    const std::string display = matrixInfo(symbology).displayName;
+    if (masks.empty())
+        fail(display + " has no mask pattern to choose");
+    fail(display + " has no mask pattern \"" + std::string(name) + "\"; choose " + choicesText(masks));
 }
 
 int symbolSizeByName(MatrixSymbology symbology, std::string_view name) {

@@ -13,27 +13,12 @@
 
 namespace halvex {
 
-enum class MatrixFamily { QR, DataMatrix, PDF417, Aztec, Linear };
-
-constexpr MatrixFamily matrixFamily(MatrixSymbology symbology) {
-    switch (symbology) {
-    case MatrixSymbology::QRCode:
-    case MatrixSymbology::GS1QRCode: return MatrixFamily::QR;
-    case MatrixSymbology::DataMatrix:
-    case MatrixSymbology::GS1DataMatrix: return MatrixFamily::DataMatrix;
-    case MatrixSymbology::PDF417: return MatrixFamily::PDF417;
-    case MatrixSymbology::Aztec: return MatrixFamily::Aztec;
-    case MatrixSymbology::GS1_128:
-    case MatrixSymbology::Code128: return MatrixFamily::Linear;
-    }
-    return MatrixFamily::QR;
+inline MatrixFamily matrixFamily(MatrixSymbology symbology) {
+    return matrixInfo(symbology).family;
 }
 
 // "a, b or c"; "first to last" when there are more than five.
 std::string choicesText(const std::vector<std::string>& names);
-
-// Throws EBarcodeError when an option's index is not among the symbology's choices.
-void checkMatrixOptions(MatrixSymbology symbology, const MatrixOptions& options);
 
 // Throws the user's message for libzint's failure (`status`, its `error`
 // text) to encode `length` units of input; `elements` are the GS1 ones, if any.

@@ -1,5 +1,8 @@
 #include "Symbology.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Utf8.h"
 
 namespace halvex {
@@ -33,12 +36,100 @@ Symbology symbologyOfIndex(int index) {
     return static_cast<MatrixSymbology>(index - BarcodeTypeCount);
 }
 
+namespace {
+
+// The other names of the engine's symbologies: the standards' and the
+// other tools' (libzint's among them).
+struct EngineAlias {
+    const char* name;
+    TBarcodeType type;
+};
+constexpr EngineAlias kEngineAliases[] = {
+    {"Interleaved 2 of 5", bcCode_2_5_interleaved},
+    {"ITF", bcCode_2_5_interleaved},
+    {"C25INTER", bcCode_2_5_interleaved},
+    {"Industrial 2 of 5", bcCode_2_5_industrial},
+    {"C25IND", bcCode_2_5_industrial},
+    {"Matrix 2 of 5", bcCode_2_5_matrix},
+    {"Standard 2 of 5", bcCode_2_5_matrix},
+    {"C25STANDARD", bcCode_2_5_matrix},
+    {"C25MATRIX", bcCode_2_5_matrix},
+    {"Code 3 of 9", bcCode39},
+    {"EXCODE39", bcCode39Extended},
+    {"Extended Code 39", bcCode39Extended},
+    {"Code 39 Full ASCII", bcCode39Extended},
+    {"Code 93 Full ASCII", bcCode93Extended},
+    {"MSI Plessey", bcCodeMSI},
+    {"MSI_PLESSEY", bcCodeMSI},
+    {"Codabar", bcCodeCodabar},
+    {"NW-7", bcCodeCodabar},
+    {"UPC-E0", bcCodeUPC_E0},
+    {"UPC-E1", bcCodeUPC_E1},
+    {"EAN-2", bcCodeUPC_Supp2},
+    {"EAN-5", bcCodeUPC_Supp5},
+    {"JAN-13", bcCodeEAN13},
+    {"JAN-8", bcCodeEAN8},
+    {"EAN-128", bcCodeEAN128B},
+};
+
+// Edit distance of two name keys, for the suggestion of a close name.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
 std::optional<Symbology> symbologyByName(std::string_view name) {
     if (const auto type = BarcodeTypeByName(name))
         return Symbology(*type);
+    const std::string key = symbologyNameKey(name);
+    for (int i = 0; i < BarcodeTypeCount; ++i)
+        if (key == symbologyNameKey(SymbologyInfo[i].DisplayName) ||
+            key == symbologyNameKey(SymbologyInfo[i].Name))
+            return Symbology(static_cast<TBarcodeType>(i));
+    for (const EngineAlias& alias : kEngineAliases)
+        if (key == symbologyNameKey(alias.name))
+            return Symbology(alias.type);
     if (const auto symbology = matrixSymbologyByName(name))
         return Symbology(*symbology);
     return std::nullopt;
+}
+
+std::optional<std::string> closestSymbologyName(std::string_view name) {
+    const std::string key = symbologyNameKey(name);
+    if (key.empty() || key.size() > 64)
+        return std::nullopt;
+    // A typing slip: two letters for a short name, a quarter of a long one.
+    std::size_t best = std::max<std::size_t>(2, key.size() / 4) + 1;
+    std::optional<std::string> closest;
+    auto consider = [&](std::string_view candidate, const char* shown) {
+        const std::size_t distance = editDistance(key, symbologyNameKey(candidate));
+        if (distance < best) {
+            best = distance;
+            closest = shown;
+        }
+    };
+    for (int i = 0; i < SymbologyCount; ++i) {
+        const Symbology symbology = symbologyOfIndex(i);
+        consider(symbology.name(), symbology.name());
+        if (const auto matrix = symbology.matrix())
+            consider(matrixInfo(*matrix).displayName, symbology.name());
+    }
+    for (const EngineAlias& alias : kEngineAliases)
+        consider(alias.name, SymbologyInfo[alias.type].DisplayName);
+    return closest;
 }
 
 namespace {

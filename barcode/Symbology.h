@@ -41,8 +41,14 @@ inline constexpr int SymbologyCount = BarcodeTypeCount + MatrixSymbologyCount;
 Symbology symbologyOfIndex(int index);
 
 // The symbology an engine name ("bcCode128B", "Code128B") or a libzint name
-// ("QRCode", "QR Code", "GS1-128") stands for, ignoring ASCII case.
+// ("QRCode", "QR Code", "GS1-128"), or another name users know it by
+// ("EAN-13", "Code 128B", "ITF-14", "C25INTER"), stands for; ASCII case,
+// spaces, '-', '_', '.' and '/' do not count.
 std::optional<Symbology> symbologyByName(std::string_view name);
+
+// The name `types` lists of the symbology whose name is closest to `name`,
+// within a typing slip; nullopt when none is that close.
+std::optional<std::string> closestSymbologyName(std::string_view name);
 
 // The value as the symbology's encoder takes it, from `text` as typed
 // (UTF-8).  The engine's symbologies get its Latin-1 bytes; libzint's get

@@ -11,9 +11,9 @@ namespace {
 // symbol's levels and sizes.
 void addSymbolOptions(CLI::App& command, PictureOptions& o) {
     command
-        .add_option(
-            "-t,--type", o.type,
-            "Symbology, e.g. Code128B, EAN13, bcCode39, QRCode or GS1-128 (see: halvex-barcode types)")
+        .add_option("-t,--type", o.type,
+                    "Symbology, e.g. Code128B, EAN-13, ITF-14, QRCode, DataBar or GS1-128 (see: "
+                    "halvex-barcode types)")
         ->required()
         ->type_name("NAME");
     command
@@ -41,6 +41,26 @@ void addSymbolOptions(CLI::App& command, PictureOptions& o) {
                     "16x48; PDF417 columns 1 to 30; Aztec compact-1 to compact-4 or 1 to 32 layers "
                     "(default: the smallest that holds the value)")
         ->type_name("SIZE");
+    command
+        .add_option("--mask", o.mask,
+                    "Mask pattern: QR Code 0 to 7, Micro QR Code and Han Xin Code 0 to 3, DotCode 0 to 8 "
+                    "(default: the best by the standard's penalty)")
+        ->type_name("N");
+    command
+        .add_option("--eci", o.eci,
+                    "Carry a 2D symbol's text under this ECI, e.g. 4 for ISO 8859-2, 20 for Shift JIS "
+                    "(default: Latin-1, or UTF-8 under ECI 26)")
+        ->type_name("N");
+    command
+        .add_option("--mode", o.mode, "MaxiCode's mode, 2 to 6 (2 and 3: VALUE is 'carrier message|message')")
+        ->type_name("N");
+    command.add_option("--bearer", o.bearer, "ITF-14's bearer bars: frame (default), bars or none")
+        ->type_name("KIND");
+    command
+        .add_option("--dl-domain", o.domain,
+                    "The web address a GS1 Digital Link made from an element string starts with "
+                    "(default https://id.gs1.org)")
+        ->type_name("URL");
 }
 
 void addTextOptions(CLI::App& command, PictureOptions& o) {

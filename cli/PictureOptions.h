@@ -30,6 +30,11 @@ struct PictureOptions {
     std::string background = "white";
     std::string errorCorrection;  // a 2D symbol's level, by name; empty: the encoder's choice
     std::string size;             // a 2D symbol's size, by name; empty: the smallest that holds the value
+    std::string mask;             // QR Code's, Micro QR's, Han Xin's or DotCode's mask pattern
+    std::optional<int> eci;       // the ECI a 2D symbol's text is carried under
+    std::optional<int> mode;      // MaxiCode's mode
+    std::string bearer;           // ITF-14's bearer bars: none, bars or frame
+    std::string domain;           // the web address a GS1 Digital Link starts with
     bool bmp24 = false;
 };
 

@@ -43,7 +43,28 @@ std::optional<TFont> parseFont(const std::string& text) {
     return font;
 }
 
-// --ecc and --size by name, for the symbologies that have them.
+// An option's text made what it stands for, or a usage error naming it.
+template <typename Convert>
+auto optionValue(const char* option, Convert convert) {
+    try {
+        return convert();
+    } catch (const EBarcodeError& error) {
+        usage(option, error.what());
+    }
+}
+
+Bearer bearerByName(const std::string& name) {
+    if (equalIgnoringAsciiCase(name, "frame"))
+        return Bearer::Frame;
+    if (equalIgnoringAsciiCase(name, "bars"))
+        return Bearer::Bars;
+    if (equalIgnoringAsciiCase(name, "none"))
+        return Bearer::None;
+    throw EBarcodeError("--bearer takes frame, bars or none, not \"" + name + "\"");
+}
+
+// --ecc, --size and the other symbol options by name, for the symbologies
+// that have them; checkMatrixOptions names a symbology that has not.
 MatrixOptions matrixOptionsOf(const PictureOptions& o, const Symbology& symbology) {
     MatrixOptions options;
     const auto matrix = symbology.matrix();
@@ -54,23 +75,38 @@ MatrixOptions matrixOptionsOf(const PictureOptions& o, const Symbology& symbolog
         if (!o.size.empty())
             usage("--size",
                   std::string("--size is for the 2D symbols; ") + symbology.name() + " has no sizes");
+        const std::pair<bool, const char*> matrixOnly[] = {{!o.mask.empty(), "--mask"},
+                                                           {o.eci.has_value(), "--eci"},
+                                                           {o.mode.has_value(), "--mode"},
+                                                           {!o.bearer.empty(), "--bearer"},
+                                                           {!o.domain.empty(), "--dl-domain"}};
+        for (const auto& [given, option] : matrixOnly)
+            if (given)
+                usage(option, std::string(option) + " is not for " + symbology.name() +
+                                  ", one of the engine's own rows of bars");
         return options;
     }
-    if (o.checksum)
-        usage("--checksum", std::string("--checksum is for the engine's bars; ") + symbology.name() +
-                                " has its own check characters");
-    try {
-        if (!o.errorCorrection.empty())
-            options.errorCorrection = errorCorrectionByName(*matrix, o.errorCorrection);
-    } catch (const EBarcodeError& error) {
-        usage("--ecc", error.what());
-    }
-    try {
-        if (!o.size.empty())
-            options.size = symbolSizeByName(*matrix, o.size);
-    } catch (const EBarcodeError& error) {
-        usage("--size", error.what());
-    }
+    if (o.checksum && !hasOptionalCheckDigit(*matrix))
+        usage("--checksum",
+              std::string("--checksum is for the engine's bars and the 2 of 5 kinds and LOGMARS; ") +
+                  symbology.name() + " has its own check characters");
+    if (!o.errorCorrection.empty())
+        options.errorCorrection =
+            optionValue("--ecc", [&] { return errorCorrectionByName(*matrix, o.errorCorrection); });
+    if (!o.size.empty())
+        options.size = optionValue("--size", [&] { return symbolSizeByName(*matrix, o.size); });
+    if (!o.mask.empty())
+        options.mask = optionValue("--mask", [&] { return maskByName(*matrix, o.mask); });
+    options.eci = o.eci;
+    options.mode = o.mode;
+    if (!o.bearer.empty())
+        options.bearer = optionValue("--bearer", [&] { return bearerByName(o.bearer); });
+    options.domain = o.domain;
+    options.checkDigit = o.checksum;
+    optionValue(o.checksum ? "--checksum" : "--type", [&] {
+        checkMatrixOptions(*matrix, options);
+        return 0;
+    });
     return options;
 }
 
@@ -88,8 +124,12 @@ namespace {
 // CLI11's own checks but draw nothing sensible.
 Symbology checkedSymbology(const PictureOptions& o) {
     const auto symbology = symbologyByName(o.type);
-    if (!symbology)
-        usage("--type", "unknown barcode type '" + o.type + "' (see: halvex-barcode types)");
+    if (!symbology) {
+        const auto closest = closestSymbologyName(o.type);
+        usage("--type", "unknown barcode type '" + o.type + "'" +
+                            (closest ? "; did you mean " + *closest + "?" : std::string()) +
+                            " (see: halvex-barcode types)");
+    }
     // As the main window: bars of no height or less draw no symbol at all.
     if (o.heightMM < kMinHeightMM)
         usage("--height-mm", "--height-mm must be at least " + std::to_string(kMinHeightMM) + ", not " +

@@ -330,13 +330,22 @@ TextRooms textRoomsOf(const PictureInputs& inputs, const std::string& value, lon
 }
 
 // A symbol of libzint's as the composition draws it: columns `column`
-// pixels wide, each row its own height in pixels.
+// pixels wide, each row its own height in pixels.  MaxiCode's hexagons sit
+// in rows √3/2 of a module apart, every other row half a module further
+// right (ISO/IEC 16023, 4.2).
 struct ModuleGrid {
     const MatrixSymbol& symbol;
     int column = 1;
     std::vector<int> rowPixels;
-    long long width() const { return static_cast<long long>(symbol.width) * column; }
+    bool hexagons() const { return symbol.shape == ModuleShape::Hexagon; }
+    double rowPitch() const { return hexagons() ? column * std::sqrt(3.0) / 2 : column; }
+    long long width() const {
+        const long long columns = static_cast<long long>(symbol.width) * column;
+        return hexagons() ? columns + column / 2 : columns;
+    }
     long long height() const {
+        if (hexagons())
+            return std::llround((symbol.rows - 1) * rowPitch() + 2 * column / std::sqrt(3.0));
         long long total = 0;
         for (int pixels : rowPixels)
             total += pixels;
@@ -344,34 +353,108 @@ struct ModuleGrid {
     }
 };
 
-// One quadrilateral a run of dark modules, turned and placed as the engine
-// turns and places its bars (see TKelBarcode::DoLines), so that a symbol
-// and a row of bars share the layout's box.
+// Draws polygons in the symbol's own pixels, turned and placed as the
+// engine turns and places its bars (see TKelBarcode::DoLines), so that a
+// symbol and a row of bars share the layout's box.
+class ModulePen {
+public:
+    ModulePen(TCanvas& canvas, TPoint origin, double theta)
+        : m_canvas(canvas), m_origin(origin), m_theta(theta) {}
+    void colour(TColor colour) {
+        m_canvas.Pen.Color = colour;
+        m_canvas.Brush.SetColor(colour);
+    }
+    void quad(const std::array<TPoint, 4>& local) {
+        std::array<TPoint, 4> points;
+        for (std::size_t i = 0; i < local.size(); ++i)
+            points[i] = TranslatePoint(RotatePoint(local[i], m_theta), m_origin);
+        m_canvas.Polygon(points);
+    }
+    // A disc as a fan of quadrilaterals, each two of its `sides` sectors.
+    void disc(double cx, double cy, double radius, int sides) {
+        auto at = [&](int i) {
+            const double angle = 2 * M_PI * i / sides;
+            return TPoint{toInt(std::llround(cx + radius * std::cos(angle))),
+                          toInt(std::llround(cy + radius * std::sin(angle)))};
+        };
+        const TPoint centre{toInt(std::llround(cx)), toInt(std::llround(cy))};
+        for (int i = 0; i < sides; i += 2)
+            quad({centre, at(i), at(i + 1), at(i + 2)});
+    }
+
+private:
+    TCanvas& m_canvas;
+    TPoint m_origin;
+    double m_theta;
+};
+
+// Ultracode's colours; black and white follow the picture's own.
+TColor moduleColour(std::uint8_t module) {
+    static constexpr TColor kColours[] = {clWhite,  0x00FFFF, 0x0000FF, 0xFF00FF, 0xFF0000,
+                                          0xFFFF00, 0x00FF00, clBlack,  clWhite};
+    return module < std::size(kColours) ? kColours[module] : clBlack;
+}
+
+// MaxiCode: a pointed-top hexagon a dark module (two quadrilaterals), then
+// the bullseye's three dark rings round a light centre, radii in modules.
+void drawHexagons(const ModuleGrid& grid, ModulePen& pen) {
+    const double w = grid.column;
+    const double r = w / std::sqrt(3.0);  // centre to corner
+    for (int row = 0; row < grid.symbol.rows; ++row)
+        for (int x = 0; x < grid.symbol.width; ++x) {
+            if (!grid.symbol.dark(x, row))
+                continue;
+            const double cx = (x + 0.5 + (row % 2) * 0.5) * w;
+            const double cy = r + row * grid.rowPitch();
+            auto p = [](double px, double py) {
+                return TPoint{toInt(std::llround(px)), toInt(std::llround(py))};
+            };
+            const TPoint top = p(cx, cy - r), bottom = p(cx, cy + r);
+            pen.quad({top, p(cx - w / 2, cy - r / 2), p(cx - w / 2, cy + r / 2), bottom});
+            pen.quad({top, bottom, p(cx + w / 2, cy + r / 2), p(cx + w / 2, cy - r / 2)});
+        }
+    static constexpr double kRings[] = {4.5, 3.7155, 2.931, 2.1464, 1.362, 0.5773};
+    const double cx = 14.5 * w, cy = r + 16 * grid.rowPitch();
+    for (std::size_t i = 0; i < std::size(kRings); ++i) {
+        pen.colour(i % 2 == 0 ? clBlack : clWhite);
+        pen.disc(cx, cy, kRings[i] * w, 48);
+    }
+}
+
+// One quadrilateral a run of dark modules of one colour; DotCode's a round
+// dot each, 0.8 of a module across (AIM DotCode, 5.2).
 void drawModules(const ModuleGrid& grid, TPoint topLeft, int boxHeight, double angle, TCanvas& canvas) {
     const double theta = AngleRadians(angle);
-    const TPoint origin = RotatedOrigin(topLeft, {toInt(grid.width()), boxHeight}, theta);
+    ModulePen pen(canvas, RotatedOrigin(topLeft, {toInt(grid.width()), boxHeight}, theta), theta);
     canvas.Pen.Width = 1;
-    canvas.Pen.Color = clBlack;
-    canvas.Brush.SetColor(clBlack);
+    pen.colour(clBlack);
+    if (grid.hexagons()) {
+        drawHexagons(grid, pen);
+        return;
+    }
+    const MatrixSymbol& symbol = grid.symbol;
     long long top = 0;
-    for (int row = 0; row < grid.symbol.rows; ++row) {
+    for (int row = 0; row < symbol.rows; ++row) {
         const long long bottom = top + grid.rowPixels[static_cast<std::size_t>(row)] - 1;
-        for (int x = 0; x < grid.symbol.width;) {
-            if (!grid.symbol.dark(x, row)) {
+        for (int x = 0; x < symbol.width;) {
+            if (!symbol.dark(x, row)) {
+                ++x;
+                continue;
+            }
+            if (symbol.shape == ModuleShape::Dot) {
+                pen.disc((x + 0.5) * grid.column, top + (bottom + 1 - top) / 2.0, 0.4 * grid.column, 16);
                 ++x;
                 continue;
             }
             int end = x;
-            while (end + 1 < grid.symbol.width && grid.symbol.dark(end + 1, row))
+            while (end + 1 < symbol.width && symbol.module(end + 1, row) == symbol.module(x, row))
                 ++end;
+            if (symbol.coloured)
+                pen.colour(moduleColour(symbol.module(x, row)));
             const int left = toInt(static_cast<long long>(x) * grid.column);
             const int right = toInt((end + 1LL) * grid.column - 1);
-            const std::array<TPoint, 4> local = {
-                {{left, toInt(top)}, {left, toInt(bottom)}, {right, toInt(bottom)}, {right, toInt(top)}}};
-            std::array<TPoint, 4> points;
-            for (std::size_t i = 0; i < local.size(); ++i)
-                points[i] = TranslatePoint(RotatePoint(local[i], theta), origin);
-            canvas.Polygon(points);
+            pen.quad(
+                {{{left, toInt(top)}, {left, toInt(bottom)}, {right, toInt(bottom)}, {right, toInt(top)}}});
             x = end + 1;
         }
         top = bottom + 1;
@@ -458,7 +541,9 @@ namespace {
 // the engine's terms.
 TEncoding encodingOf(const MatrixSymbol& symbol) {
     TEncoding encoding;
-    if (symbol.linear)
+    // The engine's module string holds elements of up to 4 modules: Code
+    // 128's and GS1-128's; the others are drawn from their grid alone.
+    if (symbol.symbology == MatrixSymbology::Code128 || symbol.symbology == MatrixSymbology::GS1_128)
         encoding.modules = linearModules(symbol);
     encoding.text = symbol.humanReadable;
     encoding.carried = symbol.carried;
@@ -471,7 +556,9 @@ TEncoding encodingOf(const MatrixSymbol& symbol) {
 ModuleGrid gridOf(const MatrixSymbol& symbol, const PictureInputs& inputs, int hb) {
     ModuleGrid grid{symbol, inputs.modul, {}};
     if (symbol.linear) {
-        grid.rowPixels.assign(static_cast<std::size_t>(symbol.rows), std::max(1, hb + 1));
+        // The bars stretch to the bar height; bearer bars keep their modules.
+        for (int rowHeight : symbol.rowHeights)
+            grid.rowPixels.push_back(rowHeight == 0 ? std::max(1, hb + 1) : rowHeight * grid.column);
         return grid;
     }
     if (inputs.fitToHeight) {
@@ -492,7 +579,7 @@ ComposedPicture composeMatrix(MatrixSymbology symbology, const PictureInputs& in
     const MatrixSymbol& symbol = *picture.matrix;
     picture.encoding = encodingOf(symbol);
     const ModuleGrid grid = gridOf(symbol, inputs, hb);
-    const long long boxHeight = symbol.linear ? hb : grid.height();
+    const long long boxHeight = symbol.linear ? grid.height() - 1 : grid.height();
     if (boxHeight > kMaxPictureSide || grid.width() > kMaxPictureSide)
         failSize(grid.width(), boxHeight);
     const long long textWidth =

@@ -14,6 +14,7 @@
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ReadBarcode.h>
 
+#include "Gs1.h"
 #include "QuietZone.h"
 #include "Utf8.h"
 #include "ZxingFormat.h"
@@ -29,10 +30,9 @@ constexpr std::size_t kFewestInterleavedDigits = 6;
 
 // The symbologies no decoder of ours reads, by the names users know them by.
 const char* undecodableName(const Symbology& symbology) {
-    const auto type = symbology.engine();
-    if (!type)
-        return nullptr;  // zxing-cpp reads every symbology of libzint's we make
-    switch (*type) {
+    if (const auto matrix = symbology.matrix())
+        return matrixInfo(*matrix).reader == ReaderFormat::None ? matrixInfo(*matrix).displayName : nullptr;
+    switch (*symbology.engine()) {
     case bcCode_2_5_industrial: return "Industrial 2 of 5";
     case bcCode_2_5_matrix: return "Matrix 2 of 5";
     case bcCodeMSI: return "MSI";
@@ -43,24 +43,9 @@ const char* undecodableName(const Symbology& symbology) {
     }
 }
 
-ZXing::BarcodeFormat formatOf(MatrixSymbology symbology) {
-    using F = ZXing::BarcodeFormat;
-    switch (symbology) {
-    case MatrixSymbology::QRCode:
-    case MatrixSymbology::GS1QRCode: return F::QRCode;
-    case MatrixSymbology::DataMatrix:
-    case MatrixSymbology::GS1DataMatrix: return F::DataMatrix;
-    case MatrixSymbology::PDF417: return F::PDF417;
-    case MatrixSymbology::Aztec: return F::Aztec;
-    case MatrixSymbology::GS1_128:
-    case MatrixSymbology::Code128: return F::Code128;
-    }
-    return F::QRCode;
-}
-
-ZXing::BarcodeFormat formatOf(const Symbology& symbology) {
+ZXing::BarcodeFormats formatOf(const Symbology& symbology) {
     if (const auto matrix = symbology.matrix())
-        return formatOf(*matrix);
+        return zxingFormats(*matrix);
     return zxingFormat(*symbology.engine());
 }
 
@@ -143,6 +128,23 @@ std::string textOf(const ZXing::Result& result) {
     return latin1ToUtf8(std::string(bytes.begin(), bytes.end()));
 }
 
+// zxing-cpp 1.4 gives DataBar's GTIN without its AI (01), and DataBar
+// Expanded's data as the element string in parentheses; a scanner sends
+// both as GS1 data, the AIs in digits.
+std::string gs1AsTransmitted(const ZXing::Result& result) {
+    std::string text = textOf(result);
+    if (result.format() == ZXing::BarcodeFormat::DataBar && text.size() == 14)
+        return "01" + text;
+    if (result.format() == ZXing::BarcodeFormat::DataBarExpanded && text.rfind('(', 0) == 0) {
+        try {
+            return gs1Transmitted(splitGs1(text));
+        } catch (const EBarcodeError&) {
+            return text;  // not GS1 data after all: compared as it is
+        }
+    }
+    return text;
+}
+
 std::optional<Reading> decode(const GreyImage& grey, const ScanSubject& subject) {
     ZXing::ImageView view(grey.levels.data(), grey.width, grey.height, ZXing::ImageFormat::Lum, grey.width);
     ZXing::DecodeHints hints;
@@ -154,10 +156,15 @@ std::optional<Reading> decode(const GreyImage& grey, const ScanSubject& subject)
     // The engine's Code 39 check character is read and taken off, as
     // scanners set up for it do.
     hints.setValidateCode39CheckSum(subject.checksum && (type == bcCode39 || type == bcCode39Extended));
+    // An EAN or UPC add-on is part of the reading; a symbol without one reads as it did.
+    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    // MaxiCode is read only as the whole picture, as a pure symbol.
+    if (subject.symbology == Symbology(MatrixSymbology::MaxiCode))
+        hints.setIsPure(true);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
-    return Reading{textOf(result), result.symbologyIdentifier()};
+    return Reading{gs1AsTransmitted(result), result.symbologyIdentifier()};
 }
 
 // GS1 data is GS1 data only when the symbol says so (its FNC1 first, which

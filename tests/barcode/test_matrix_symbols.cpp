@@ -12,6 +12,7 @@
 #include "Barcode.h"
 #include "MatrixOracle.h"
 #include "MatrixSymbol.h"
+#include "Symbology.h"
 #include "Utf8.h"
 
 using namespace halvex;
@@ -443,26 +444,76 @@ TEST(MatrixSymbols, ChoicesByName) {
     }
 }
 
-// The command-line names and display names, ASCII case ignored; none of them
-// names one of the engine's own linear symbologies, so the two look-ups
-// never compete.
+// The first command-line names keep their places (a settings file and a
+// label design hold them); every name, display name and alias of every
+// symbology leads back to it alone, so that no two names compete.
 TEST(MatrixSymbols, NamesLookUp) {
-    const char* names[] = {"QRCode",  "DataMatrix",     "PDF417",     "Aztec",
+    const char* first[] = {"QRCode",  "DataMatrix",     "PDF417",     "Aztec",
                            "GS1-128", "GS1-DataMatrix", "GS1-QRCode", "Code128"};
-    static_assert(std::size(names) == MatrixSymbologyCount);
-    for (int i = 0; i < MatrixSymbologyCount; ++i) {
-        const S symbology = static_cast<S>(i);
-        EXPECT_STREQ(matrixInfo(symbology).name, names[i]);
-        EXPECT_EQ(matrixSymbologyByName(names[i]), symbology) << names[i];
-        EXPECT_EQ(matrixSymbologyByName(matrixInfo(symbology).displayName), symbology) << names[i];
-        EXPECT_FALSE(BarcodeTypeByName(names[i])) << names[i];
-        EXPECT_FALSE(BarcodeTypeByName(matrixInfo(symbology).displayName)) << names[i];
+    for (std::size_t i = 0; i < std::size(first); ++i)
+        EXPECT_STREQ(matrixInfo(static_cast<S>(i)).name, first[i]);
+    for (int i = 0; i < SymbologyCount; ++i) {
+        const Symbology symbology = symbologyOfIndex(i);
+        std::vector<std::string> names = {symbology.name()};
+        if (const auto matrix = symbology.matrix()) {
+            names.push_back(matrixInfo(*matrix).displayName);
+            std::string_view aliases = matrixInfo(*matrix).aliases;
+            for (std::size_t bar; !aliases.empty();
+                 aliases = bar == aliases.npos ? "" : aliases.substr(bar + 1)) {
+                bar = aliases.find('|');
+                names.emplace_back(aliases.substr(0, bar));
+            }
+        } else {
+            names.push_back(SymbologyInfo[*symbology.engine()].Name);
+        }
+        for (const std::string& name : names)
+            EXPECT_EQ(symbologyByName(name), symbology) << name;
     }
-    EXPECT_EQ(matrixSymbologyByName("qrcode"), S::QRCode);
-    EXPECT_EQ(matrixSymbologyByName("gs1-datamatrix"), S::GS1DataMatrix);
-    EXPECT_FALSE(matrixSymbologyByName("QR"));
-    EXPECT_FALSE(matrixSymbologyByName("EAN128A"));
-    EXPECT_FALSE(matrixSymbologyByName("QRCode "));
+}
+
+// Names as users type them: case, spaces and hyphens do not count; a name
+// that is close to one is answered with it.
+TEST(MatrixSymbols, ForgivingNames) {
+    const struct {
+        const char* typed;
+        Symbology expected;
+        const char* why;
+    } cases[] = {
+        {"EAN-13", bcCodeEAN13, "the standard's spelling of the engine's EAN13"},
+        {"ean13", bcCodeEAN13, "small letters"},
+        {"UPCA", bcCodeUPC_A, "no underscore"},
+        {"Code 128B", bcCode128B, "a space"},
+        {"ITF-14", S::Itf14, "libzint's ITF-14"},
+        {"itf14", S::Itf14, "without the hyphen"},
+        {"C25INTER", bcCode_2_5_interleaved, "libzint's name of Interleaved 2 of 5"},
+        {"Interleaved 2 of 5", bcCode_2_5_interleaved, "the standard's name"},
+        {"EXCODE39", bcCode39Extended, "libzint's name of Extended Code 39"},
+        {"RM4SCC", S::RoyalMail, "libzint's name of Royal Mail 4-State"},
+        {"IMb", S::IntelligentMail, "USPS's own short name"},
+        {"qr code", S::QRCode, "the display name in small letters"},
+        {"QRCode ", S::QRCode, "a space left at the end"},
+        {"GS1 DataBar", S::DataBar, "GS1's name of DataBar Omnidirectional"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(symbologyByName(c.typed), c.expected) << c.typed << ": " << c.why;
+    EXPECT_FALSE(symbologyByName("QR"));
+    EXPECT_FALSE(symbologyByName("EAN-14+"));
+
+    const struct {
+        const char* typed;
+        std::optional<std::string> suggested;
+        const char* why;
+    } close[] = {
+        {"QRCod", "QRCode", "a letter short"},
+        {"Datamatrx", "DataMatrix", "a letter left out"},
+        {"Code129", "Code128", "a digit off"},
+        {"Aztex", "Aztec", "a letter wrong"},
+        {"Pharmcode", "Pharmacode", "a letter short of a long name"},
+        {"Hello world", std::nullopt, "nothing like a symbology"},
+        {"", std::nullopt, "no name at all"},
+    };
+    for (const auto& c : close)
+        EXPECT_EQ(closestSymbologyName(c.typed), c.suggested) << c.typed << ": " << c.why;
 }
 
 // Row heights: matrix symbols are square modules, PDF417 rows 3 modules tall;

@@ -273,11 +273,9 @@ TEST(HalvexCli, TypesListsEverySymbology) {
             EXPECT_EQ(name, SymbologyInfo[count].Name) << line;
             EXPECT_EQ(displayName, SymbologyInfo[count].DisplayName) << line;
         } else {
-            // The names users of the zint tools and of GS1 know them by.
-            static const char* const names[] = {"QRCode",  "DataMatrix",     "PDF417",     "Aztec",
-                                                "GS1-128", "GS1-DataMatrix", "GS1-QRCode", "Code128"};
-            static_assert(std::size(names) == MatrixSymbologyCount);
-            EXPECT_EQ(name, names[count - BarcodeTypeCount]) << line;
+            const auto symbology = static_cast<MatrixSymbology>(count - BarcodeTypeCount);
+            EXPECT_EQ(name, matrixInfo(symbology).name) << line;
+            EXPECT_EQ(displayName, matrixInfo(symbology).displayName) << line;
         }
         ++count;
     }

@@ -4,6 +4,8 @@
 
 #include "MatrixOracle.h"
 
+#include "ZxingFormat.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,18 +84,8 @@ std::optional<MatrixRead> readMatrix(const GrayImage& image, ZXing::BarcodeForma
     return MatrixRead{text, bytes, result.hasECI(), result.symbologyIdentifier(), level};
 }
 
-ZXing::BarcodeFormat zxingFormat(MatrixSymbology symbology) {
-    switch (symbology) {
-    case MatrixSymbology::QRCode:
-    case MatrixSymbology::GS1QRCode: return ZXing::BarcodeFormat::QRCode;
-    case MatrixSymbology::DataMatrix:
-    case MatrixSymbology::GS1DataMatrix: return ZXing::BarcodeFormat::DataMatrix;
-    case MatrixSymbology::PDF417: return ZXing::BarcodeFormat::PDF417;
-    case MatrixSymbology::Aztec: return ZXing::BarcodeFormat::Aztec;
-    case MatrixSymbology::GS1_128:
-    case MatrixSymbology::Code128: return ZXing::BarcodeFormat::Code128;
-    }
-    return ZXing::BarcodeFormat::None;
+ZXing::BarcodeFormats zxingFormat(MatrixSymbology symbology) {
+    return zxingFormats(symbology);
 }
 
 std::optional<std::vector<std::string>> zintDump(const std::vector<std::string>& arguments) {

@@ -36,7 +36,7 @@ struct MatrixRead {
 std::optional<MatrixRead> readMatrix(const GrayImage& image, ZXing::BarcodeFormats formats);
 
 // The zxing-cpp format of a symbology.
-ZXing::BarcodeFormat zxingFormat(MatrixSymbology symbology);
+ZXing::BarcodeFormats zxingFormat(MatrixSymbology symbology);
 
 // The rows the zint tool prints for `arguments` (started without a shell,
 // with --dump added), each a string of '1' dark and '0' light for whole
