@@ -1,0 +1,76 @@
+// halvex-barcode makes every symbology in every output format; where
+// zxing-cpp reads the symbology, the PNG, the SVG and the PDF read back as
+// what the symbol carries (pdftoppm rasters the PDF, Qt's SVG renderer the
+// SVG).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CliSupport.h"
+#include "FilePictures.h"
+#include "MatrixOracle.h"
+#include "Symbology.h"
+#include "SymbologySamples.h"
+
+using namespace halvex;
+using namespace clitest;
+
+TEST(EverySymbologyCli, EveryFormatAndReadBack) {
+    TempFolder dir;
+    for (const samples::Sample& sample : samples::kSamples) {
+        const MatrixSymbologyInfo& info = matrixInfo(sample.symbology);
+        SCOPED_TRACE(std::string(info.name) + " " + sample.value);
+        const std::string carried = encodeMatrix(sample.symbology, sample.value).carried;
+        for (const char* extension : {".png", ".bmp", ".jpg", ".svg", ".pdf"}) {
+            const std::string file =
+                dir / (std::string("s") + std::to_string(static_cast<int>(sample.symbology)) + extension);
+            const Outcome run = cli(
+                {"render", "-t", info.name, "-v", sample.value, "--modul", "4", "--quiet-zone", "-o", file});
+            ASSERT_EQ(run.exitCode, 0) << extension << ": " << run.err;
+            ASSERT_GT(std::filesystem::file_size(file), 0u) << extension;
+            const bool readBack = std::string(extension) == ".png" || std::string(extension) == ".svg" ||
+                                  std::string(extension) == ".pdf";
+            // zxing-cpp reads GS1 DataBar's and a MaxiCode's data in a form
+            // of its own; the scan check sets that right, and checks them.
+            if (!readBack || info.reader == ReaderFormat::None || info.gs1 ||
+                sample.symbology == MatrixSymbology::MaxiCode)
+                continue;
+            const QImage picture = pictureOf(file);
+            ASSERT_FALSE(picture.isNull()) << extension;
+            const auto read =
+                oracle::readMatrix(toGray(picture, 20, 1), oracle::zxingFormat(sample.symbology));
+            ASSERT_TRUE(read) << extension << ": zxing-cpp reads nothing";
+            // The reader here takes no add-on: the main number comes before it.
+            const bool addOn = sample.value.find('+') != std::string::npos;
+            EXPECT_EQ(read->text, addOn ? carried.substr(0, carried.find(' ')) : carried) << extension;
+        }
+        // --verify reads the picture back in memory as every reader of ours does.
+        const Outcome verified = cli(
+            {"render", "-t", info.name, "-v", sample.value, "--modul", "4", "--verify", "-o", dir / "v.png"});
+        EXPECT_EQ(verified.exitCode, info.reader == ReaderFormat::None ? 3 : 0) << verified.err;
+    }
+}
+
+// What a scanner reads of the symbologies that add to the value: their
+// check digits, HIBC's '+' and check character, the GTIN's AI.
+TEST(EverySymbologyCli, WhatAScannerReads) {
+    const struct {
+        const char* type;
+        const char* value;
+        const char* carried;
+    } cases[] = {
+        {"ISBN", "0-201-37962-7", "9780201379624"},
+        {"ITF-14", "1540014128876", "15400141288763"},
+        {"HIBC-128", "A123BJC5D6E71", "+A123BJC5D6E71G"},
+        {"ISSN", "0317-8471", "9770317847001"},
+        {"EAN", "9780201379624+51000", "9780201379624 51000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto symbology = symbologyByName(c.type);
+        ASSERT_TRUE(symbology && symbology->matrix());
+        EXPECT_EQ(encodeMatrix(*symbology->matrix(), c.value).carried, c.carried);
+    }
+}
