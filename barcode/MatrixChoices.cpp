@@ -1,5 +1,10 @@
 #include <zint.h>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <optional>
+
 #include "AsciiCase.h"
 #include "MatrixFamily.h"
 
@@ -239,6 +244,90 @@ int symbolSizeByName(MatrixSymbology symbology, std::string_view name) {
     if (sizes.empty())
         fail(display + " has no symbol size to choose");
     fail(display + " has no size \"" + std::string(name) + "\"; choose " + sizeChoicesText(symbology));
+}
+
+namespace {
+
+constexpr const char* kBearerNames[] = {"none", "bars", "frame"};
+
+int numberOf(std::string_view name, std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        fail("The option " + std::string(name) + " wants a whole number, not \"" + std::string(text) + "\"");
+    return value;
+}
+
+}  // namespace
+
+Bearer bearerByName(std::string_view name) {
+    const auto* found =
+        std::find_if(std::begin(kBearerNames), std::end(kBearerNames),
+                     [&](const char* bearer) { return equalIgnoringAsciiCase(name, bearer); });
+    if (found == std::end(kBearerNames))
+        fail("The bearer bars are none, bars or frame, not \"" + std::string(name) + "\"");
+    return static_cast<Bearer>(found - std::begin(kBearerNames));
+}
+
+MatrixOptions matrixOptionsFromText(MatrixSymbology symbology, std::string_view text) {
+    MatrixOptions options;
+    while (!text.empty()) {
+        const std::size_t start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(end);
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos)
+            fail("The option \"" + std::string(word) + "\" wants a value after '='");
+        const std::string_view name = word.substr(0, equals);
+        const std::string_view value = word.substr(equals + 1);
+        if (name == "ecc")
+            options.errorCorrection = errorCorrectionByName(symbology, value);
+        else if (name == "size")
+            options.size = symbolSizeByName(symbology, value);
+        else if (name == "mask")
+            options.mask = maskByName(symbology, value);
+        else if (name == "eci")
+            options.eci = numberOf(name, value);
+        else if (name == "mode")
+            options.mode = numberOf(name, value);
+        else if (name == "bearer")
+            options.bearer = bearerByName(value);
+        else if (name == "check")
+            options.checkDigit = equalIgnoringAsciiCase(value, "yes");
+        else if (name == "domain")
+            options.domain = std::string(value);
+        else
+            fail("There is no option \"" + std::string(name) +
+                 "\"; the options are ecc, size, mask, eci, mode, bearer, check and domain");
+    }
+    checkMatrixOptions(symbology, options);
+    return options;
+}
+
+std::string matrixOptionsText(MatrixSymbology symbology, const MatrixOptions& options) {
+    std::string text;
+    auto add = [&](const std::string& word) { text += (text.empty() ? "" : " ") + word; };
+    if (options.errorCorrection)
+        add("ecc=" + errorCorrectionLevels(symbology)[static_cast<std::size_t>(*options.errorCorrection)]);
+    if (options.size)
+        add("size=" + symbolSizes(symbology)[static_cast<std::size_t>(*options.size)]);
+    if (options.mask)
+        add("mask=" + maskPatterns(symbology)[static_cast<std::size_t>(*options.mask)]);
+    if (options.eci)
+        add("eci=" + std::to_string(*options.eci));
+    if (options.mode)
+        add("mode=" + std::to_string(*options.mode));
+    if (options.bearer)
+        add(std::string("bearer=") + kBearerNames[static_cast<int>(*options.bearer)]);
+    if (options.checkDigit)
+        add("check=yes");
+    if (!options.domain.empty())
+        add("domain=" + options.domain);
+    return text;
 }
 
 }  // namespace halvex

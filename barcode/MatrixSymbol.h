@@ -212,6 +212,10 @@ struct MatrixSymbologyInfo {
 };
 extern const std::array<MatrixSymbologyInfo, MatrixSymbologyCount> MatrixSymbologies;
 
+// ITF-14's bearer bars: a bar above and below,
+// or a frame all round that keeps a slanting scan line off the symbol's ends.
+enum class Bearer : std::uint8_t { None, Bars, Frame };
+
 inline const MatrixSymbologyInfo& matrixInfo(MatrixSymbology symbology) {
     return MatrixSymbologies[static_cast<std::size_t>(symbology)];
 }
@@ -260,10 +264,8 @@ bool hasEci(MatrixSymbology symbology);
 int errorCorrectionByName(MatrixSymbology symbology, std::string_view name);
 int symbolSizeByName(MatrixSymbology symbology, std::string_view name);
 int maskByName(MatrixSymbology symbology, std::string_view name);
-
-// ITF-14's (and Interleaved 2 of 5's) bearer bars: a bar above and below,
-// or a frame all round that keeps a slanting scan line off the symbol's ends.
-enum class Bearer : std::uint8_t { None, Bars, Frame };
+// "none", "bars" or "frame", ASCII case ignored.
+Bearer bearerByName(std::string_view name);
 
 struct MatrixOptions {
     // Index into errorCorrectionLevels; nullopt lets libzint choose (QR
@@ -293,6 +295,16 @@ struct MatrixOptions {
 // Throws EBarcodeError when an option's index is not among the
 // symbology's choices, or the symbology has no such option.
 void checkMatrixOptions(MatrixSymbology symbology, const MatrixOptions& options);
+
+// Options written as words, "ecc=H size=5 mask=2 eci=4 mode=2 bearer=bars
+// check=yes domain=https://id.example.com", space apart, in any order, each
+// by the names errorCorrectionLevels, symbolSizes and maskPatterns give;
+// as a label design keeps them.  Throws EBarcodeError naming the word at
+// fault, and for an option the symbology does not have.
+MatrixOptions matrixOptionsFromText(MatrixSymbology symbology, std::string_view text);
+
+// The same words for `options`; "" for none.
+std::string matrixOptionsText(MatrixSymbology symbology, const MatrixOptions& options);
 
 // What the encoder chose, for the line under the picture.
 struct MatrixNote {

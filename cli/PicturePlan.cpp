@@ -53,16 +53,6 @@ auto optionValue(const char* option, Convert convert) {
     }
 }
 
-Bearer bearerByName(const std::string& name) {
-    if (equalIgnoringAsciiCase(name, "frame"))
-        return Bearer::Frame;
-    if (equalIgnoringAsciiCase(name, "bars"))
-        return Bearer::Bars;
-    if (equalIgnoringAsciiCase(name, "none"))
-        return Bearer::None;
-    throw EBarcodeError("--bearer takes frame, bars or none, not \"" + name + "\"");
-}
-
 // --ecc, --size and the other symbol options by name, for the symbologies
 // that have them; checkMatrixOptions names a symbology that has not.
 MatrixOptions matrixOptionsOf(const PictureOptions& o, const Symbology& symbology) {

@@ -45,6 +45,7 @@ struct BarcodeObject {
     bool showValue = true;            // the value in words under the bars
     bool checksum = false;            // the symbology's optional check digit
     bool quietZone = true;            // the standard clear space, inside the box
+    std::string options;              // a libzint symbology's options, "ecc=H size=5" (matrixOptionsFromText)
     DesignColour colour = kDesignBlack;
     bool operator==(const BarcodeObject&) const = default;
 };

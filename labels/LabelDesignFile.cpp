@@ -113,9 +113,20 @@ std::optional<std::string> textProblem(std::string_view text, std::string_view w
 
 std::optional<std::string> contentProblem(const DesignObject& object) {
     if (const auto* barcode = std::get_if<BarcodeObject>(&object.what)) {
-        if (!symbologyByName(barcode->symbology))
+        const auto symbology = symbologyByName(barcode->symbology);
+        if (!symbology)
             return "there is no symbology '" + barcode->symbology.substr(0, 64) +
                    "' (halvex-barcode types lists them)";
+        if (!barcode->options.empty()) {
+            if (!symbology->matrix())
+                return "its options are for libzint's symbologies; " + std::string(symbology->name()) +
+                       " has none";
+            try {
+                matrixOptionsFromText(*symbology->matrix(), barcode->options);
+            } catch (const EBarcodeError& error) {
+                return std::string("its options: ") + error.what();
+            }
+        }
         if (!(barcode->xDimension > 0 && barcode->xDimension <= kMaxXDimension))
             return "its x-dimension must be more than 0 and at most " + mm(kMaxXDimension);
         if (!(barcode->barHeight > 0 && barcode->barHeight <= kMaxLabelSide))
@@ -424,9 +435,10 @@ void writeObject(std::string& out, const DesignObject& object) {
             .length("bar-height", barcode->barHeight)
             .flag("show-value", barcode->showValue)
             .flag("checksum", barcode->checksum)
-            .flag("quiet-zone", barcode->quietZone)
-            .colour("colour", barcode->colour)
-            .close(barcode->value);
+            .flag("quiet-zone", barcode->quietZone);
+        if (!barcode->options.empty())
+            element.text("options", barcode->options);
+        element.colour("colour", barcode->colour).close(barcode->value);
     } else if (const auto* text = std::get_if<TextObject>(&object.what)) {
         element.text("family", text->family)
             .text("points", figure(text->points))
@@ -712,6 +724,8 @@ private:
                 barcode->checksum = parseSwitch(*value, "checksum");
             if (auto value = given.take("quiet-zone"))
                 barcode->quietZone = parseSwitch(*value, "quiet-zone");
+            if (auto value = given.take("options"))
+                barcode->options = std::string(*value);
             if (auto value = given.take("colour"))
                 barcode->colour = parseColour(*value, "colour");
         } else if (auto* text = std::get_if<TextObject>(&object.what)) {

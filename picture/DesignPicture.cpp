@@ -274,6 +274,11 @@ const ComposedBarcode& DesignPainter::State::composedBarcode(std::size_t index, 
         wanted.value = value;
         wanted.display = barcode.showValue;
         wanted.checksum = barcode.checksum;
+        if (const auto matrix = symbologies[index].matrix()) {
+            wanted.matrixOptions = matrixOptionsFromText(*matrix, barcode.options);
+            wanted.matrixOptions.checkDigit = barcode.checksum && hasOptionalCheckDigit(*matrix);
+            wanted.checksum = false;
+        }
         wanted.quietZone = barcode.quietZone;
         wanted.foreground = engineColour(barcode.colour);
         wanted.background = clWhite;

@@ -552,3 +552,70 @@ TEST(MatrixSymbols, RowsAndTheLinearModuleString) {
     EXPECT_EQ(read->symbology, "]C1");
     EXPECT_EQ(read->text, "010950110153000310AB-12");
 }
+
+// Options as words, as a label design keeps them: read into the options,
+// and written back as the same words; a word at fault named.
+TEST(MatrixSymbols, OptionsAsWords) {
+    const struct {
+        S symbology;
+        const char* text;
+        MatrixOptions options;
+    } cases[] = {
+        {S::QRCode, "ecc=H size=5 mask=3", {.errorCorrection = 3, .size = 4, .mask = 3}},
+        {S::MicroQR, "size=M2 ecc=M", {.errorCorrection = 1, .size = 1}},
+        {S::Itf14, "bearer=bars", {.bearer = Bearer::Bars}},
+        {S::MaxiCode, "mode=3", {.mode = 3}},
+        {S::DataMatrix, "eci=4", {.eci = 4}},
+        {S::Logmars, "check=yes", {.checkDigit = true}},
+        {S::Gs1DigitalLinkQR, "domain=https://id.example.com", {.domain = "https://id.example.com"}},
+        {S::RMQR, "size=R7x43", {.size = 0}},
+        {S::Code128, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(matrixOptionsFromText(c.symbology, c.text), c.options);
+        const std::string words = matrixOptionsText(c.symbology, c.options);
+        EXPECT_EQ(matrixOptionsFromText(c.symbology, words), c.options) << words;
+    }
+    const struct {
+        S symbology;
+        const char* text;
+        const char* message;
+    } faults[] = {
+        {S::QRCode, "ecc", "The option \"ecc\" wants a value after '='"},
+        {S::QRCode, "mode=2", "QR Code has no mode to choose; MaxiCode has"},
+        {S::MaxiCode, "mode=two", "The option mode wants a whole number, not \"two\""},
+        {S::Itf14, "bearer=box", "The bearer bars are none, bars or frame, not \"box\""},
+        {S::QRCode, "colour=red", "There is no option \"colour\""},
+        {S::MicroQR, "size=M5", "Micro QR Code has no size \"M5\""},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.text);
+        try {
+            matrixOptionsFromText(f.symbology, f.text);
+            ADD_FAILURE() << "taken";
+        } catch (const EBarcodeError& error) {
+            EXPECT_NE(std::string(error.what()).find(f.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// The mask asked for is the mask in the symbol: QR Code's format
+// information beside the top-left finder (ISO/IEC 18004, 7.9), its 15 bits
+// masked with 101010000010010, bits 10 to 12 naming the pattern; and the
+// symbol still reads as its value.
+TEST(MatrixSymbols, TheMaskAskedForIsTheSymbolsMask) {
+    for (int mask = 0; mask < 8; ++mask) {
+        SCOPED_TRACE(mask);
+        const MatrixSymbol symbol = encodeMatrix(S::QRCode, "HALVEX MASK", {.mask = mask});
+        int bits = 0;
+        const int at[][2] = {{0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {7, 8}, {8, 8},
+                             {8, 7}, {8, 5}, {8, 4}, {8, 3}, {8, 2}, {8, 1}, {8, 0}};
+        for (const auto& [x, y] : at)
+            bits = (bits << 1) | (symbol.dark(x, y) ? 1 : 0);
+        EXPECT_EQ(((bits ^ 0x5412) >> 10) & 7, mask);
+        const auto read = oracle::readMatrix(oracle::renderMatrix(symbol), oracle::zxingFormat(S::QRCode));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text, "HALVEX MASK");
+    }
+}

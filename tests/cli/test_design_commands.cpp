@@ -220,3 +220,33 @@ TEST(DesignBatch, APictureALabelEachScanningAsItsRecord) {
     }
     EXPECT_FALSE(fs::exists(dir / "label-13.png"));
 }
+
+// A design's barcodes take every symbology and its options: a GS1
+// DataBar Expanded of each record's GTIN and weight, and a QR Code with
+// the mask and level the design gives, each reading as its record.
+TEST(DesignBatch, LibzintSymbologiesWithTheirOptions) {
+    TempFolder dir;
+    const std::string design = dir / "design.xml";
+    writeText(design, R"(<?xml version="1.0" encoding="UTF-8"?>
+<label-design version="1" width="80mm" height="40mm">
+  <barcode x="1mm" y="2mm" width="78mm" height="16mm" symbology="GS1 DataBar Expanded" x-dimension="0.33mm"
+           bar-height="10mm" show-value="no">(01)${gtin}(3103)${grams}</barcode>
+  <barcode x="2mm" y="20mm" width="18mm" height="18mm" symbology="QRCode" options="ecc=H mask=5" show-value="no"
+           x-dimension="0.5mm">${gtin}</barcode>
+</label-design>
+)");
+    writeText(dir / "data.csv", "gtin,grams\n09501101530003,001750\n04006381333931,000250\n");
+    const Outcome run = cli({"batch", "--design", design, "-i", dir / "data.csv", "-o", dir / "l{n}.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::pair<const char*, const char*> records[] = {{"09501101530003", "001750"},
+                                                           {"04006381333931", "000250"}};
+    for (std::size_t i = 0; i < std::size(records); ++i) {
+        const QImage picture = pictureOf(dir / ("l" + std::to_string(i + 1) + ".png"));
+        ASSERT_FALSE(picture.isNull());
+        const auto bars = oracle::decodeZxing(toGray(picture, 0, 1), ZXing::BarcodeFormat::DataBarExpanded);
+        EXPECT_EQ(bars ? bars->text : "(nothing)",
+                  std::string("(01)") + records[i].first + "(3103)" + records[i].second);
+        const auto qr = oracle::decodeZxing(toGray(picture, 0, 1), ZXing::BarcodeFormat::QRCode);
+        EXPECT_EQ(qr ? qr->text : "(nothing)", records[i].first);
+    }
+}

@@ -40,6 +40,7 @@ LabelDesign everyField() {
     b.showValue = false;
     b.checksum = true;
     b.quietZone = false;
+    b.options = "ecc=H size=5 mask=3";
     b.colour = 0x12AB34;
     barcode.what = b;
 
@@ -170,6 +171,14 @@ TEST(LabelDesignFile, BrokenFilesAreRefusedNamingTheLine) {
          "d.halvex, line 2: line-width '0.3.1' is not a figure", "a bad number"},
         {fileWith("<barcode " + box + " symbology=\"Code39x\"/>"),
          "d.halvex, line 2: <barcode>: there is no symbology 'Code39x'", "an unknown symbology"},
+        {fileWith("<barcode " + box + " symbology=\"QRCode\" options=\"mask=9\"/>"),
+         "d.halvex, line 2: <barcode>: its options: QR Code has no mask pattern \"9\"; choose 0 to 7",
+         "a mask QR Code does not have"},
+        {fileWith("<barcode " + box + " symbology=\"MicroQR\" options=\"colour=red\"/>"),
+         "d.halvex, line 2: <barcode>: its options: There is no option \"colour\"", "an unknown option"},
+        {fileWith("<barcode " + box + " symbology=\"EAN13\" options=\"ecc=H\"/>"),
+         "d.halvex, line 2: <barcode>: its options are for libzint's symbologies; EAN13 has none",
+         "the engine's bars have no options"},
         {fileWith("<barcode " + box + " show-value=\"true\"/>"), "d.halvex, line 2: show-value is yes or no",
          "a switch in other words"},
         {fileWith("<barcode " + box + " x-dimension=\"0mm\"/>"),
