@@ -572,8 +572,27 @@ ZintInput digitalLinkInput(MatrixSymbology symbology, std::string_view value, co
     return {uri, {}, {}, 0, DATA_MODE, uri};
 }
 
+// What libzint would pad unseen: an EAN or UPC add-on of other than 2 or
+// 5 digits (a zero in front would make "5100" the price 05100), Telepen
+// Numeric's odd digit (its digits go in pairs).
+void checkPadding(MatrixSymbology symbology, std::string_view value) {
+    const bool eanUpc = symbology == MatrixSymbology::Ean || symbology == MatrixSymbology::UpcA ||
+                        symbology == MatrixSymbology::UpcE || symbology == MatrixSymbology::Isbn;
+    const std::size_t plus = value.find('+');
+    if (eanUpc && plus != std::string_view::npos) {
+        const std::string_view addOn = value.substr(plus + 1);
+        if (addOn.size() != 2 && addOn.size() != 5)
+            fail(displayName(symbology) + ": an add-on has 2 or 5 digits, not " +
+                 std::to_string(addOn.size()) + " (\"" + std::string(addOn) + "\")");
+    }
+    if (symbology == MatrixSymbology::TelepenNumeric && value.size() % 2 != 0)
+        fail("Telepen Numeric carries its digits in pairs: " + std::to_string(value.size()) +
+             " characters is an odd number (a 0 in front keeps the number)");
+}
+
 ZintInput zintInput(MatrixSymbology symbology, std::string_view value, const MatrixOptions& options) {
     const MatrixSymbologyInfo& info = matrixInfo(symbology);
+    checkPadding(symbology, value);
     if (symbology == MatrixSymbology::MaxiCode)
         return maxiCodeInput(value, options);
     switch (info.value) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "CliSupport.h"
@@ -73,4 +74,33 @@ TEST(EverySymbologyCli, WhatAScannerReads) {
         ASSERT_TRUE(symbology && symbology->matrix());
         EXPECT_EQ(encodeMatrix(*symbology->matrix(), c.value).carried, c.carried);
     }
+}
+
+// Every symbology the zint tool lists is one `types` lists: its libzint
+// name and its description lead to it.
+TEST(EverySymbologyCli, EveryTypeTheZintToolLists) {
+    const Outcome zint = shell("zint -t");
+    ASSERT_EQ(zint.exitCode, 0) << zint.err;
+    const Outcome types = cli({"types"});
+    ASSERT_EQ(types.exitCode, 0);
+    std::istringstream lines(zint.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        // Two columns a line: " 1 CODE11      Code 11                  74 CODABLOCKF     Codablock-F".
+        for (const std::size_t column : {std::size_t(0), std::size_t(41)}) {
+            if (line.size() <= column)
+                continue;
+            std::istringstream fields(line.substr(column, 41));
+            int number = 0;
+            std::string name;
+            if (!(fields >> number >> name))
+                continue;
+            ++count;
+            const auto symbology = symbologyByName(name);
+            ASSERT_TRUE(symbology) << name;
+            EXPECT_NE(types.out.find(std::string("  ") + symbology->name()), std::string::npos) << name;
+        }
+    }
+    EXPECT_GE(count, 90) << "the zint tool's list as read";
 }

@@ -141,6 +141,14 @@ TEST(EverySymbology, ValuesAndOptionsTheyCannotTake) {
         {S::Pharmacode, "131071", {}, "Pharmacode One-Track", "beyond the largest pharmacode"},
         {S::AusPost, "1234567", {}, "Australia Post Standard Customer", "a DPID is 8 digits"},
         {S::Ean, "978020137962X", {}, "EAN with add-on", "no letters in an EAN"},
+        {S::Ean,
+         "9780201379624+5100",
+         {},
+         "an add-on has 2 or 5 digits, not 4",
+         "libzint would make it 05100"},
+        {S::UpcA, "72527273070+1", {}, "an add-on has 2 or 5 digits, not 1", "libzint would make it 01"},
+        {S::TelepenNumeric, "12345", {}, "odd number", "libzint would put a 0 in front"},
+        {S::Ean, "9780201379625", {}, "invalid check digit '5', expecting '4'", "a wrong check digit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(matrixInfo(c.symbology).name) + " " + c.value + ": " + c.why);
