@@ -554,6 +554,11 @@ ZintInput maxiCodeInput(std::string_view value, const MatrixOptions& options) {
              std::string(value.substr(0, bar)) + "\"");
     ZintInput input = textInput(MatrixSymbology::MaxiCode, value.substr(bar + 1), options);
     input.primary = primary;
+    // A reader sends the carrier message's fields first, each ended by a
+    // group separator: postcode, country, service, then the message.
+    const std::size_t postcode = primary.size() - 6;
+    input.carried = primary.substr(0, postcode) + '\x1d' + primary.substr(postcode, 3) + '\x1d' +
+                    primary.substr(postcode + 3) + '\x1d' + input.carried;
     return input;
 }
 

@@ -193,6 +193,20 @@ TEST(EverySymbology, DigitalLinkCarriesTheLink) {
     }
 }
 
+// MaxiCode in mode 2 carries a structured carrier message (US postcode,
+// country 840, service class) before the message, and reads back so: each
+// field ended by a group separator, as zxing-cpp reads it.
+TEST(EverySymbology, MaxiCodeCarrierMessage) {
+    PictureInputs inputs = inputsOf(S::MaxiCode, "152382802 840 001|Parcel 7", 6);
+    inputs.matrixOptions.mode = 2;
+    const ComposedPicture composed = composePicture(inputs);
+    EXPECT_EQ(composed.encoding.carried, "152382802\x1d"
+                                         "840\x1d"
+                                         "001\x1dParcel 7");
+    const ScanResult scan = checkScan(renderImage(composed.drawing), scanSubjectOf(inputs, composed));
+    EXPECT_EQ(scan.outcome, ScanOutcome::Scans) << describeScan(scan);
+}
+
 // ITF-14's bearer bars: a frame round the symbol and its quiet zone, bars
 // above and below, or none; each reads as the 14 digits.
 TEST(EverySymbology, Itf14BearerBars) {
