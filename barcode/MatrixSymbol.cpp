@@ -154,7 +154,7 @@ int sizeOf(MatrixFamily family, const MatrixSymbol& symbol, const MatrixOptions&
     case MatrixFamily::MicroQR: return (symbol.width - 11) / 2;
     case MatrixFamily::RMQR: return indexOfSize(kRmqrSizes, symbol);
     case MatrixFamily::HanXin: return (symbol.width - 23) / 2;
-    case MatrixFamily::GridMatrix: return (symbol.width - 18) / 6;
+    case MatrixFamily::GridMatrix: return (symbol.width - 18) / 12;  // two macromodules of 6 a version
     default: return options.size.value_or(-1);
     }
 }

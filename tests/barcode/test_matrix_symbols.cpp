@@ -619,3 +619,29 @@ TEST(MatrixSymbols, TheMaskAskedForIsTheSymbolsMask) {
         EXPECT_EQ(read->text, "HALVEX MASK");
     }
 }
+
+// A size asked for is the symbol's size, read back from its dimensions
+// where they tell it: Micro QR M1 to M4 are 11 to 17 modules a side, rMQR
+// R{rows}x{columns}, Han Xin version v 21 + 2v, Grid Matrix version v
+// 12v + 6 (two macromodules of 6 a version).
+TEST(MatrixSymbols, TheSizeAskedForIsTheSymbolsSize) {
+    const struct {
+        S symbology;
+        const char* size;
+        int width;
+        int rows;
+    } cases[] = {
+        {S::MicroQR, "M3", 15, 15},   {S::RMQR, "R11x43", 43, 11},  {S::HanXin, "5", 31, 31},
+        {S::GridMatrix, "7", 90, 90}, {S::GridMatrix, "1", 18, 18}, {S::CodeOne, "C", 32, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(matrixInfo(c.symbology).name) + " " + c.size);
+        const int size = symbolSizeByName(c.symbology, c.size);
+        const MatrixSymbol symbol = encodeMatrix(c.symbology, "12", {.size = size});
+        EXPECT_EQ(symbol.width, c.width);
+        EXPECT_EQ(symbol.rows, c.rows);
+        EXPECT_EQ(symbol.size, size);
+        EXPECT_NE(std::find(symbol.notes.begin(), symbol.notes.end(), MatrixNote{MatrixNote::Size, c.size}),
+                  symbol.notes.end());
+    }
+}
