@@ -114,9 +114,12 @@ std::optional<std::string> textProblem(std::string_view text, std::string_view w
 std::optional<std::string> contentProblem(const DesignObject& object) {
     if (const auto* barcode = std::get_if<BarcodeObject>(&object.what)) {
         const auto symbology = symbologyByName(barcode->symbology);
-        if (!symbology)
-            return "there is no symbology '" + barcode->symbology.substr(0, 64) +
-                   "' (halvex-barcode types lists them)";
+        if (!symbology) {
+            const auto closest = closestSymbologyName(barcode->symbology);
+            return "there is no symbology '" + barcode->symbology.substr(0, 64) + "'" +
+                   (closest ? "; did you mean " + *closest + "?" : std::string()) +
+                   " (halvex-barcode types lists them)";
+        }
         if (!barcode->options.empty()) {
             if (!symbology->matrix())
                 return "its options are for libzint's symbologies; " + std::string(symbology->name()) +
