@@ -3,8 +3,10 @@
 // those of 128 and above included, stays as it is.  For names and file
 // endings, never for the values a symbol carries.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvex {
 
@@ -21,6 +23,19 @@ constexpr int hexDigit(char c) {
 
 constexpr char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The parts of `text` between `separator`s, empty ones too ("a,,b" is
+// "a", "", "b"; "" is one empty part).
+inline std::vector<std::string_view> splitAt(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
 }
 
 constexpr char asciiUpper(char c) {

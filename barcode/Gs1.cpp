@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "AsciiCase.h"
 #include "Gs1AiTable.h"
 #include "Gs1Lint.h"
 
@@ -140,17 +141,6 @@ bool matches(std::string_view pattern, std::string_view ai) {
     return true;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // The AIs of the element string, each once, in the order they first come:
 // the pairing rules are about which AIs are there, and an element string
 // can hold a thousand elements.
@@ -179,7 +169,7 @@ void checkExclusions(const AiList& ais) {
         const Gs1AiEntry& entry = *entryOf(ai);
         if (entry.excludes.empty())
             continue;
-        for (std::string_view pattern : split(entry.excludes, ','))
+        for (std::string_view pattern : splitAt(entry.excludes, ','))
             for (std::string_view other : ais)
                 if (other != ai && matches(pattern, other))
                     fail(aiName(ai) + " cannot go with " + aiName(other));
@@ -189,7 +179,7 @@ void checkExclusions(const AiList& ais) {
 // "(01)", "(01)+(21)": a group of a req= rule as the message names it.
 std::string groupText(std::string_view group) {
     std::string text;
-    for (std::string_view ai : split(group, '+'))
+    for (std::string_view ai : splitAt(group, '+'))
         text += (text.empty() ? "(" : "+(") + std::string(ai) + ")";
     return text;
 }
@@ -199,9 +189,9 @@ void checkRequirements(const AiList& ais) {
         for (int rule : entryOf(ai)->needs) {
             if (rule < 0)
                 continue;
-            const std::vector<std::string_view> groups = split(gs1Rule(rule), ',');
+            const std::vector<std::string_view> groups = splitAt(gs1Rule(rule), ',');
             const bool met = std::any_of(groups.begin(), groups.end(), [&](std::string_view group) {
-                const std::vector<std::string_view> patterns = split(group, '+');
+                const std::vector<std::string_view> patterns = splitAt(group, '+');
                 return std::all_of(patterns.begin(), patterns.end(),
                                    [&](std::string_view pattern) { return anyMatches(pattern, ais); });
             });

@@ -50,17 +50,6 @@ bool isPrimaryKey(std::string_view ai) {
     return entry && entry->dlPrimaryKey;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // RFC 3986, section 2.3.
 bool isUnreserved(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '-' || c == '.' ||
@@ -191,7 +180,7 @@ std::vector<std::string> pathSegments(std::string_view path) {
         path.remove_suffix(1);
     if (path.empty())
         return segments;
-    for (std::string_view segment : split(path, '/'))
+    for (std::string_view segment : splitAt(path, '/'))
         segments.push_back(percentDecoded(segment));
     return segments;
 }
@@ -215,8 +204,8 @@ using Sequence = std::vector<std::string_view>;
 std::vector<Sequence> qualifierSequences(const Gs1AiEntry& key) {
     std::vector<Sequence> sequences;
     if (!key.dlQualifiers.empty())
-        for (std::string_view alternative : split(key.dlQualifiers, '|'))
-            sequences.push_back(split(alternative, ','));
+        for (std::string_view alternative : splitAt(key.dlQualifiers, '|'))
+            sequences.push_back(splitAt(alternative, ','));
     return sequences;
 }
 
@@ -460,7 +449,7 @@ std::vector<Gs1Element> parseGs1DigitalLink(std::string_view uri) {
     checkQualifiers(key, qualifierAis);
 
     if (parts.hasQuery) {
-        for (std::string_view parameter : split(parts.query, '&')) {
+        for (std::string_view parameter : splitAt(parts.query, '&')) {
             const std::size_t equals = parameter.find('=');
             std::string ai = percentDecoded(parameter.substr(0, equals));
             if (!isAiText(ai))

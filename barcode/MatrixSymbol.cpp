@@ -208,14 +208,9 @@ bool namesMatch(std::string_view name, const MatrixSymbologyInfo& info) {
     const std::string key = nameKey(name);
     if (key == nameKey(info.name) || key == nameKey(info.displayName))
         return true;
-    std::string_view aliases = info.aliases;
-    while (!aliases.empty()) {
-        const std::size_t bar = aliases.find('|');
-        if (key == nameKey(aliases.substr(0, bar)))
-            return true;
-        aliases = bar == std::string_view::npos ? std::string_view() : aliases.substr(bar + 1);
-    }
-    return false;
+    const std::vector<std::string_view> aliases = splitAt(info.aliases, '|');
+    return std::any_of(aliases.begin(), aliases.end(),
+                       [&](std::string_view alias) { return !alias.empty() && key == nameKey(alias); });
 }
 
 }  // namespace
@@ -370,14 +365,22 @@ void checkCapitals(MatrixSymbology symbology, std::string_view value) {
                               std::string(1, static_cast<char>(value[i] - 'a' + 'A')) + "' for it");
 }
 
-ZintInput gs1Input(MatrixSymbology symbology, std::string_view value) {
+// GS1 data as libzint takes it, in brackets: `data`, the elements of
+// `value` (a composite's component), split but not yet checked.
+ZintInput gs1Data(MatrixSymbology symbology, std::string_view value, std::string_view data) {
     if (const auto beyond = firstBeyondAscii(value))
         failCharacter(symbology, *beyond, "GS1 data takes no character beyond ASCII");
     checkLength(symbology, value.size(), " characters");
     ZintInput input;
-    input.elements = parseGs1(value);
+    input.elements = splitGs1(data);
     input.text = gs1Bracketed(input.elements);
     input.mode = GS1_MODE | GS1NOCHECK_MODE;
+    return input;
+}
+
+ZintInput gs1Input(MatrixSymbology symbology, std::string_view value) {
+    ZintInput input = gs1Data(symbology, value, value);
+    checkGs1(input.elements);
     // The GS1 standard, section 5.4.1: a GS1-128 symbol holds at most 48
     // data characters, AIs included, separators not; libzint takes more.
     if (symbology == MatrixSymbology::GS1_128) {
@@ -489,13 +492,7 @@ ZintInput compositeInput(MatrixSymbology symbology, std::string_view value) {
              "331234567890|(99)1234-abcd");
     const std::string_view linear = value.substr(0, bar);
     const std::string_view component = value.substr(bar + 1);
-    if (const auto beyond = firstBeyondAscii(value))
-        failCharacter(symbology, *beyond, "GS1 data takes no character beyond ASCII");
-    checkLength(symbology, value.size(), " characters");
-    ZintInput input;
-    input.elements = splitGs1(component);
-    input.text = gs1Bracketed(input.elements);
-    input.mode = GS1_MODE | GS1NOCHECK_MODE;
+    ZintInput input = gs1Data(symbology, value, component);
     // The two parts are one message: the component's AIs are checked
     // with the linear part's (AI (10) needs the GTIN there).
     std::vector<Gs1Element> whole;
@@ -700,12 +697,14 @@ void takeModules(MatrixSymbol& symbol, const zint_symbol& zint) {
     const MatrixFamily family = matrixFamily(symbol.symbology);
     if (symbol.linear) {
         symbol.rowHeights.assign(symbol.rows, 0);
+    } else if (ZBarcode_Cap(zint.symbology, ZINT_CAP_FIXED_RATIO) != 0) {
+        symbol.rowHeights.assign(symbol.rows, 1);  // a matrix symbol's square (or hexagonal) modules
     } else if (family == MatrixFamily::PDF417) {
         symbol.rowHeights.assign(symbol.rows, kPdf417RowHeight);
     } else {
         // Stacked, composite and postal symbols: libzint's heights, in
         // whole modules; rows it leaves at 0 share what the symbol's height
-        // leaves them.  A 2D symbol's rows are one module each.
+        // leaves them.
         float fixed = 0;
         int shared = 0;
         for (int row = 0; row < symbol.rows; ++row) {

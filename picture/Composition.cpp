@@ -562,8 +562,12 @@ ModuleGrid gridOf(const MatrixSymbol& symbol, const PictureInputs& inputs, int h
         return grid;
     }
     if (inputs.fitToHeight) {
-        const int modules = std::max(1, symbol.height());
-        grid.column = std::max(1, fitRowsOf(inputs, hb) / modules);
+        // MaxiCode's rows of hexagons stand √3/2 of a module apart.
+        const double modules =
+            symbol.shape == ModuleShape::Hexagon
+                ? (symbol.rows - 1) * std::sqrt(3.0) / 2 + 2 / std::sqrt(3.0)
+                : std::max(1, symbol.height());
+        grid.column = std::max(1, static_cast<int>(fitRowsOf(inputs, hb) / modules));
     }
     for (int rowHeight : symbol.rowHeights)
         grid.rowPixels.push_back(static_cast<int>(
