@@ -108,6 +108,8 @@ void TBarCodeForm::buildInputs() {
             QFont bold = gothic;
             bold.setBold(true);
             header->setFont(bold);
+            // Dark as a heading, not grey as an item out of reach.
+            header->setForeground(type->palette().brush(QPalette::Active, QPalette::WindowText));
         }
     }
     type->setCurrentIndex(-1);
