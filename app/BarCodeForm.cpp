@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QListView>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
 
@@ -23,6 +25,21 @@ namespace {
 
 // The main window's own texts.
 constexpr const char* AboutCaption = "About";
+// The headers of the symbology list's groups, and the hint in its filter box.
+struct TypeGroupText {
+    SymbologyGroup group;
+    const char* key;
+    const char* text;
+};
+constexpr TypeGroupText TypeGroupTexts[] = {
+    {SymbologyGroup::Linear, "TypeGroupLinear", "Linear"},
+    {SymbologyGroup::TwoD, "TypeGroup2D", "2D"},
+    {SymbologyGroup::Gs1, "TypeGroupGS1", "GS1"},
+    {SymbologyGroup::Postal, "TypeGroupPostal", "Postal"},
+    {SymbologyGroup::Stacked, "TypeGroupStacked", "Stacked"},
+};
+constexpr const char* TypeFilterHintKey = "TypeFilterHint";
+constexpr const char* TypeFilterHintText = "Part of a name: QR, ITF, Royal Mail...";
 constexpr const char* NumericMessageStart = "The 'Barcode Value' must be numeric for ";
 constexpr const char* NumericMessageEnd = " format.";
 // Told after the scan line when a text line is wider than the picture.
@@ -88,12 +105,19 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
     addText(Line2CutKey, Line2CutText);
     addText(SettingsNotSavedKey, SettingsNotSavedText);
     addOutputTexts();
+    for (const TypeGroupText& text : TypeGroupTexts)
+        addText(text.key, text.text);
+    addText(TypeFilterHintKey, TypeFilterHintText);
     LoadCaptions();
+    applyTypeListTexts();
+    symbolOptions = new TSymbolOptionsForm(this);
+    connect(type, &QComboBox::currentIndexChanged, this, [this] { symbologyChosen(); });
 
     if (!m_settings.LoadSettings(*this)) {
         barcode.SetShowText(bcoCode);
         type->setCurrentIndex(0);
     }
+    symbologyChosen();
     barcode.SetTop(0);
     barcode.SetLeft(0);
     barcode.SetAngle(0.0);
@@ -104,6 +128,63 @@ TBarCodeForm::TBarCodeForm(Desktop& desktop, QWidget* owner)
 }
 
 TBarCodeForm::~TBarCodeForm() = default;
+
+// --- The long symbology list and the symbol options ---------------------------
+
+void TBarCodeForm::applyTypeListTexts() {
+    const std::vector<TypeListEntry>& entries = typeListEntries();
+    for (std::size_t at = 0; at < entries.size(); ++at)
+        if (entries[at].row < 0)
+            for (const TypeGroupText& text : TypeGroupTexts)
+                if (text.group == entries[at].group)
+                    type->setItemText(int(at), fromBytes(FormText(text.key)));
+    typeFilter->setPlaceholderText(fromBytes(FormText(TypeFilterHintKey)));
+}
+
+void TBarCodeForm::symbologyChosen() {
+    const BarcodeTypeRow* row = barcodeTypeRow(typeIndex());
+    const std::optional<MatrixSymbology> matrix = row ? row->Type.matrix() : std::nullopt;
+    symbolOptions->setSymbology(matrix);
+    optionsButton->setEnabled(matrix && TSymbolOptionsForm::hasOptions(*matrix));
+}
+
+void TBarCodeForm::optionsButtonClick() {
+    symbolOptions->show();
+    symbolOptions->raise();
+    symbolOptions->activateWindow();
+}
+
+void TBarCodeForm::filterTypes(const QString& filter) {
+    const std::string wanted = toBytes(filter);
+    auto* view = qobject_cast<QListView*>(type->view());
+    auto* model = qobject_cast<QStandardItemModel*>(type->model());
+    const std::vector<TypeListEntry>& entries = typeListEntries();
+    // A header stays while a row of its group is found.
+    std::vector<SymbologyGroup> groupsFound;
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const TypeListEntry& entry = entries[at];
+        if (entry.row < 0)
+            continue;
+        const bool found = rowMatchesFilter(BarcodeTypeOfIndex[std::size_t(entry.row)], wanted);
+        view->setRowHidden(int(at), !found);
+        // Out of reach of the keys and the wheel as well as out of sight.
+        model->item(int(at))->setEnabled(found);
+        if (found && entry.row >= FirstRowsCount)
+            groupsFound.push_back(entry.group);
+    }
+    for (std::size_t at = 0; at < entries.size(); ++at)
+        if (entries[at].row < 0)
+            view->setRowHidden(int(at), std::find(groupsFound.begin(), groupsFound.end(),
+                                                  entries[at].group) == groupsFound.end());
+}
+
+void TBarCodeForm::pickFirstFound() {
+    const int row = firstFoundRow(toBytes(typeFilter->text()));
+    if (row < 0)
+        return;
+    type->setCurrentIndex(listPositionOfRow(row));
+    typeChange();
+}
 
 // --- Preview -------------------------------------------------------------
 
@@ -158,7 +239,7 @@ std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
     }
     const int barsHeight = static_cast<int>(std::trunc(record.HeightMM * kPixelsPerMillimetre));
     barcode.SetHeight(barsHeight);
-    const BarcodeTypeRow* row = barcodeTypeRow(type->currentIndex());
+    const BarcodeTypeRow* row = barcodeTypeRow(typeIndex());
     if (row) {
         m_symbology = row->Type;
         // The component draws the engine's symbologies only; for the others
@@ -190,6 +271,8 @@ std::optional<PictureInputs> TBarCodeForm::gatherPicture() {
     barcode.SetShowTextFont(valueFont);
 
     inputs.symbology = m_symbology;
+    if (const auto matrix = m_symbology.matrix())
+        inputs.matrixOptions = symbolOptions->options(*matrix);
     inputs.value = barcode.Text();
     inputs.heightMM = record.HeightMM;
     // A 2D symbol is as high as the height box says, in whole pixels a module.
@@ -226,7 +309,7 @@ void TBarCodeForm::showPicture(const PictureInputs& inputs, const ComposedPictur
 }
 
 void TBarCodeForm::typeChange() {
-    const BarcodeTypeRow* row = barcodeTypeRow(type->currentIndex());
+    const BarcodeTypeRow* row = barcodeTypeRow(typeIndex());
     if (row && row->DigitsOnly)
         CheckNumericValue();
     if (row && row->ValueFontSize > 0) {
@@ -327,6 +410,7 @@ bool TBarCodeForm::settingsSavedOrGivenUp() {
 }
 
 void TBarCodeForm::FormClose() {
+    symbolOptions->hide();
     hide();
     TAboutForm about(this, m_desktop);
     m_desktop.execModal(about);
@@ -334,13 +418,14 @@ void TBarCodeForm::FormClose() {
 
 // --- The controls as the settings see them ---------------------------------
 
+// The settings keep the row of the symbology, not its place in the list.
 int TBarCodeForm::typeIndex() const {
-    return type->currentIndex();
+    return rowOfListPosition(type->currentIndex());
 }
 
 void TBarCodeForm::setTypeIndex(int index) {
     // Programmatic: `activated`, and so typeChange, does not fire.
-    type->setCurrentIndex(index >= 0 && index < type->count() ? index : -1);
+    type->setCurrentIndex(listPositionOfRow(index));
 }
 
 std::string TBarCodeForm::heightText() const {

@@ -24,6 +24,7 @@
 #include "RasterView.h"
 #include "ScanCheck.h"
 #include "Settings.h"
+#include "SymbolOptionsForm.h"
 #include "TLForm.h"
 #include "Widgets.h"
 
@@ -50,6 +51,14 @@ public:
     void helpButtonClick();
     void aboutButtonClick();
     void exitButtonClick();
+    // Opens the window of the chosen symbology's options.
+    void optionsButtonClick();
+    // Shows in the symbology list only the items `filter` finds (see
+    // rowMatchesFilter), and the headers of their groups.
+    void filterTypes(const QString& filter);
+    // Enter in the filter box: picks the first item found, as a click on it
+    // in the list does.
+    void pickFirstFound();
 
     // False (after the message, with the value emptied and focused) when
     // the value holds anything but the digits 0 to 9.
@@ -133,6 +142,12 @@ private:
     // changes with every preview, so it has no caption in the language
     // file; the wording of its parts has keys of its own (ScanTexts).
     QLabel* scanResult;
+    // Beyond the design, in its free room: the box that narrows the long
+    // symbology list, and the button of the options window.
+    QLabel* filterLabel;
+    QLineEdit* typeFilter;
+    QPushButton* optionsButton;
+    TSymbolOptionsForm* symbolOptions = nullptr;
 
     // What the save command asks the file dialog for.
     const Desktop::SaveFileRequest SaveDialog1;
@@ -141,6 +156,11 @@ private:
     void buildInputs();
     void buildPictureArea();
     void buildButtons();
+    void buildTypeTools();
+    // The group headers' and the filter box's texts, from the language file.
+    void applyTypeListTexts();
+    // The options window and its button follow the chosen symbology.
+    void symbologyChosen();
     void wireControls();
     QLabel* addLabel(const char* name, const char* text, int left, int top, int width, int height,
                      const QFont& font, Qt::Alignment alignment);

@@ -5,9 +5,11 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QStandardItemModel>
 #include <QStyle>
 
 #include "BarcodeTypes.h"
+#include "QtText.h"
 
 namespace halvex {
 
@@ -46,6 +48,7 @@ void TBarCodeForm::buildControls() {
     buildInputs();
     buildPictureArea();
     buildButtons();
+    buildTypeTools();
     wireControls();
 }
 
@@ -90,9 +93,24 @@ void TBarCodeForm::buildInputs() {
 
     Label28 = label("Label28", "Barcode Type:", 15, 53, 120, 21, gothic, right);
     type = placed(addComponent<QComboBox>("type", this), 138, 53, 295, 29, gothic);
-    for (const BarcodeTypeRow& row : BarcodeTypeOfIndex) {
-        type->addItem(QString::fromLatin1(row.ItemText));
-        type->setItemData(type->count() - 1, QSize(0, 21), Qt::SizeHintRole);
+    // The rows as the list shows them; a group's header (its text comes
+    // from the language file) is in bold and cannot be chosen.
+    for (const TypeListEntry& entry : typeListEntries()) {
+        if (entry.row >= 0)
+            type->addItem(fromBytes(itemText(BarcodeTypeOfIndex[std::size_t(entry.row)])));
+        else
+            type->addItem(QString());
+        const int at = type->count() - 1;
+        type->setItemData(at, QSize(0, 21), Qt::SizeHintRole);
+        if (entry.row < 0) {
+            QStandardItem* header = qobject_cast<QStandardItemModel*>(type->model())->item(at);
+            header->setFlags(Qt::NoItemFlags);
+            QFont bold = gothic;
+            bold.setBold(true);
+            header->setFont(bold);
+            // Dark as a heading, not grey as an item out of reach.
+            header->setForeground(type->palette().brush(QPalette::Active, QPalette::WindowText));
+        }
     }
     type->setCurrentIndex(-1);
     Label9 = label("Label9", "Barcode Height:", 8, 97, 127, 21, gothic, right);
@@ -156,6 +174,20 @@ void TBarCodeForm::buildButtons() {
                         ButtonIcon{"application-exit", QStyle::SP_DialogCloseButton});
 }
 
+// Beyond the design, in its free room: above the symbology list, a box
+// that narrows it; under the inputs, the button of the options window.
+void TBarCodeForm::buildTypeTools() {
+    const QFont gothic = designFont("Century Gothic", 16);
+    const QFont sans = designFont("MS Sans Serif", 16);
+    filterLabel =
+        addLabel("filterLabel", "Find Type:", 15, 20, 120, 21, gothic, Qt::AlignRight | Qt::AlignTop);
+    typeFilter = addEdit("typeFilter", "", 138, 18, 295, 28, sans);
+    typeFilter->setClearButtonEnabled(true);
+    optionsButton =
+        addButton("optionsButton", "Symbol &Options...", 138, 252, 295, 35, designFont("Times New Roman", 16),
+                  ButtonIcon{"configure", QStyle::SP_FileDialogListView});
+}
+
 void TBarCodeForm::loadButtonIcons() {
     const QStyle* s = style();
     for (const auto& [button, icon] : m_pendingIcons)
@@ -173,6 +205,9 @@ void TBarCodeForm::wireControls() {
                               helpButton, printButton, BitBtn1,    BitBtn2};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+    // The controls beyond the design come after it.
+    setTabOrder(BitBtn2, typeFilter);
+    setTabOrder(typeFilter, optionsButton);
 
     for (SettingsFont which : SettingsFonts)
         setFont(which, m_fonts[int(which)]);
@@ -188,6 +223,9 @@ void TBarCodeForm::wireControls() {
     connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(); });
     connect(aboutButton, &QPushButton::clicked, this, [this] { aboutButtonClick(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { exitButtonClick(); });
+    connect(optionsButton, &QPushButton::clicked, this, [this] { optionsButtonClick(); });
+    connect(typeFilter, &QLineEdit::textChanged, this, [this](const QString& text) { filterTypes(text); });
+    connect(typeFilter, &QLineEdit::returnPressed, this, [this] { pickFirstFound(); });
 }
 
 }  // namespace halvex

@@ -107,6 +107,26 @@ std::optional<Symbology> symbologyByName(std::string_view name) {
     return std::nullopt;
 }
 
+std::vector<std::string> symbologyNames(const Symbology& symbology) {
+    std::vector<std::string> names{symbology.name()};
+    if (const auto engine = symbology.engine()) {
+        for (const EngineAlias& alias : kEngineAliases)
+            if (alias.type == *engine)
+                names.emplace_back(alias.name);
+        return names;
+    }
+    const MatrixSymbologyInfo& info = matrixInfo(*symbology.matrix());
+    names.emplace_back(info.displayName);
+    const std::string_view aliases = info.aliases;
+    for (std::size_t at = 0; at < aliases.size();) {
+        const std::size_t end = std::min(aliases.find('|', at), aliases.size());
+        if (end > at)
+            names.emplace_back(aliases.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
 std::optional<std::string> closestSymbologyName(std::string_view name) {
     const std::string key = symbologyNameKey(name);
     if (key.empty() || key.size() > 64)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "Barcode.h"
 #include "MatrixSymbol.h"
@@ -45,6 +46,11 @@ Symbology symbologyOfIndex(int index);
 // ("EAN-13", "Code 128B", "ITF-14", "C25INTER"), stands for; ASCII case,
 // spaces, '-', '_', '.' and '/' do not count.
 std::optional<Symbology> symbologyByName(std::string_view name);
+
+// The names users know a symbology by, as symbologyByName takes them: the
+// name `types` lists, the display name and the other names (an engine
+// symbology's standard names, a libzint one's aliases), in that order.
+std::vector<std::string> symbologyNames(const Symbology& symbology);
 
 // The name `types` lists of the symbology whose name is closest to `name`,
 // within a typing slip; nullopt when none is that close.

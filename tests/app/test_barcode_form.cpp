@@ -197,7 +197,9 @@ TEST_F(FormTest, TabOrderFollowsTheDesign) {
     std::vector<QWidget*> expected;
     for (const char* name : {"value", "line1", "line2", "type", "height", "previewButton", "copyButton",
                              "saveButton", "exitButton", "fontButton", "display", "aboutButton", "helpButton",
-                             "printButton", "BitBtn1", "BitBtn2"})
+                             "printButton", "BitBtn1", "BitBtn2",
+                             // Beyond the design, after it.
+                             "typeFilter", "optionsButton"})
         expected.push_back(control<QWidget>(form, name));
     std::vector<QWidget*> walked;
     QWidget* const first = expected.front();
@@ -225,7 +227,8 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
         "Label14=(mm)\ndisplay=Display Text\nLabel7=Barcode Value:\nfontButton=Change &Font\n"
         "Label1=Line One:\nBitBtn1=Change &Font\nLabel2=Line Two:\nBitBtn2=Change &Font\n"
         "previewButton=Pre&view\nprintButton=&Print\ncopyButton=&Copy To Clipboard\n"
-        "saveButton=&Save To File\nhelpButton=&Help\naboutButton=About\nexitButton=&Exit\n" +
+        "saveButton=&Save To File\nhelpButton=&Help\naboutButton=About\nexitButton=&Exit\n"
+        "filterLabel=Find Type:\noptionsButton=Symbol &Options...\n" +
             scanTexts +
             "Line1CutOff=Line one is cut off at the picture's right edge.\n"
             "Line2CutOff=Line two is cut off at the picture's right edge.\n" +
@@ -240,7 +243,16 @@ TEST_F(FormTest, FirstRunWritesTheCaptionsOfLabelsAndButtonsOnly) {
             "or its owner had to be kept: a save stopped midway there would have left it damaged.\n"
             "OtherNamesKeptMessage=%s had other names (hard links): they keep the old picture; only %s has "
             "the "
-            "new one.\n");
+            "new one.\n"
+            "TypeGroupLinear=Linear\nTypeGroup2D=2D\nTypeGroupGS1=GS1\nTypeGroupPostal=Postal\n"
+            "TypeGroupStacked=Stacked\nTypeFilterHint=Part of a name: QR, ITF, Royal Mail...\n\n\n"
+            // The options window, built with the main window, has a section of its own.
+            "[SymbolOptionsForm]\nCaption=Symbol Options\nnoOptionsLabel=This symbology has no options to "
+            "choose.\neccLabel=Error Correction:\nsizeLabel=Symbol Size:\nmaskLabel=Mask Pattern:\n"
+            "eciLabel=Character Set (ECI):\nmodeLabel=MaxiCode Mode:\nbearerLabel=Bearer Bars:\n"
+            "checkDigit=Add a Check Digit\ndomainLabel=Web Address:\ncloseButton=&Close\n"
+            "AutomaticChoice=Automatic\nBearerFrame=Frame all round\nBearerBars=Bars above and below\n"
+            "BearerNone=None\n");
 }
 
 TEST_F(FormTest, SpinnerStepsTheHeightWithinOneToHundred) {

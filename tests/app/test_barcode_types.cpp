@@ -89,3 +89,48 @@ TEST(BarcodeTypes, CompletionPadsOrCutsAndAddsTheCheckDigit) {
         EXPECT_EQ(got.notes, c.notes);
     }
 }
+
+// The nine described items keep their text, symbology and rules, and every
+// row after the first seventeen keeps the value as typed: the encoder, not
+// the list, refuses what does not fit.
+TEST(BarcodeTypes, TheDescribedRowsStayAndTheNewRowsTakeTheValueAsTyped) {
+    struct Case {
+        const char* text;
+        TBarcodeType type;
+        bool upperCase;
+        bool digitsOnly;
+        int completedTo;
+        int points;
+    };
+    const Case described[] = {
+        {"Code 128B", bcCode128B, false, false, 0, 12},
+        {"EAN128", bcCodeEAN128B, false, false, 0, 12},
+        {"Code 39", bcCode39, true, false, 0, 12},
+        {"Code 93", bcCode93, true, false, 0, 12},
+        {"Code 25", bcCode_2_5_interleaved, true, true, 0, 8},
+        {"EAN13", bcCodeEAN13, true, true, 12, 8},
+        {"EAN8", bcCodeEAN8, true, true, 7, 10},
+        {"UPC_A", bcCodeUPC_A, true, true, 11, 10},
+        {"Code 128C", bcCode128C, true, true, 0, 0},
+    };
+    for (std::size_t i = 0; i < std::size(described); ++i) {
+        const Case& c = described[i];
+        const BarcodeTypeRow& row = BarcodeTypeOfIndex[i];
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(itemText(row), c.text);
+        EXPECT_EQ(row.Type, Symbology(c.type));
+        EXPECT_EQ(row.UpperCase, c.upperCase);
+        EXPECT_EQ(row.DigitsOnly, c.digitsOnly);
+        EXPECT_EQ(row.CompletedTo, c.completedTo);
+        EXPECT_EQ(row.ValueFontSize, c.points);
+        EXPECT_EQ(listPositionOfRow(int(i)), int(i)) << "in its place in the list";
+    }
+    for (std::size_t i = FirstRowsCount; i < BarcodeTypeOfIndex.size(); ++i) {
+        const BarcodeTypeRow& row = BarcodeTypeOfIndex[i];
+        SCOPED_TRACE(itemText(row));
+        EXPECT_FALSE(row.UpperCase);
+        EXPECT_FALSE(row.DigitsOnly);
+        EXPECT_EQ(row.CompletedTo, 0);
+        EXPECT_FALSE(upperCasesValue(int(i)));
+    }
+}

@@ -22,6 +22,7 @@
 
 #include "AsNobody.h"
 #include "BarCodeForm.h"
+#include "BarcodeTypes.h"
 #include "FakeDesktop.h"
 #include "FormControls.h"
 #include "FormTestSupport.h"
@@ -245,8 +246,10 @@ TEST_F(HostileTest, OddSettingsFilesAreReadWithoutHarm) {
          [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
          {},
          [](const fs::path& p) { EXPECT_TRUE(fs::is_fifo(p)); }},  // not a file to replace
-        {"TypeIndex 17, one past the list",
-         [](const fs::path& p) { writeFile(p, settingsFile(17, 20, "12345678", true)); },
+        {"TypeIndex one past the list",
+         [](const fs::path& p) {
+             writeFile(p, settingsFile(std::int16_t(BarcodeTypeOfIndex.size()), 20, "12345678", true));
+         },
          {},
          [](const fs::path& p) { EXPECT_EQ(readAll(p), settingsFile(-1, 20, "12345678", true)); }},
         {"TypeIndex -2",

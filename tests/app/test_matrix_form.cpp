@@ -150,8 +150,9 @@ TEST_F(MatrixFormTest, TheNewItemsFollowTheFirstNineAndTakeAnyValue) {
         "Code 128B", "EAN128",  "Code 39",         "Code 93",     "Code 25",     "EAN13",
         "EAN8",      "UPC_A",   "Code 128C",       "QR Code",     "Data Matrix", "PDF417",
         "Aztec",     "GS1-128", "GS1 Data Matrix", "GS1 QR Code", "Code128"};
-    ASSERT_EQ(control<QComboBox>(form, "type")->count(), int(items.size()));
-    for (int i = 0; i < control<QComboBox>(form, "type")->count(); ++i)
+    // (Every other symbology follows them: see test_symbology_list.cpp.)
+    ASSERT_GT(control<QComboBox>(form, "type")->count(), int(items.size()));
+    for (int i = 0; i < int(items.size()); ++i)
         EXPECT_EQ(control<QComboBox>(form, "type")->itemText(i).toStdString(), items[std::size_t(i)]);
 
     struct Case {
