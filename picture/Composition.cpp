@@ -563,10 +563,9 @@ ModuleGrid gridOf(const MatrixSymbol& symbol, const PictureInputs& inputs, int h
     }
     if (inputs.fitToHeight) {
         // MaxiCode's rows of hexagons stand √3/2 of a module apart.
-        const double modules =
-            symbol.shape == ModuleShape::Hexagon
-                ? (symbol.rows - 1) * std::sqrt(3.0) / 2 + 2 / std::sqrt(3.0)
-                : std::max(1, symbol.height());
+        const double modules = symbol.shape == ModuleShape::Hexagon
+                                   ? (symbol.rows - 1) * std::sqrt(3.0) / 2 + 2 / std::sqrt(3.0)
+                                   : std::max(1, symbol.height());
         grid.column = std::max(1, static_cast<int>(fitRowsOf(inputs, hb) / modules));
     }
     for (int rowHeight : symbol.rowHeights)

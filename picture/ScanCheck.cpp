@@ -112,6 +112,18 @@ GreyImage withQuietZone(const RasterImage& picture, const ScanSubject& subject) 
     return framed;
 }
 
+// A MaxiCode is read as a pure symbol, the whole image its own: the
+// picture without the text and lines under it, where it stands upright.
+RasterImage symbolOnly(const RasterImage& picture, const ScanSubject& subject) {
+    if (subject.symbology != Symbology(MatrixSymbology::MaxiCode) || subject.angle != 0.0 ||
+        subject.symbolHeight <= 0 || subject.symbolHeight >= picture.height)
+        return picture;
+    RasterImage symbol = picture;
+    symbol.height = subject.symbolHeight;
+    symbol.pixels.resize(static_cast<std::size_t>(symbol.width) * static_cast<std::size_t>(symbol.height));
+    return symbol;
+}
+
 struct Reading {
     std::string text;        // what the symbol says, in UTF-8
     std::string identifier;  // the symbology identifier, e.g. "]C1"
@@ -199,6 +211,7 @@ ScanSubject scanSubjectOf(const PictureInputs& inputs, const ComposedPicture& co
     subject.modul = composed.layout.modulePixels;
     subject.angle = inputs.angle;
     subject.background = inputs.background;
+    subject.symbolHeight = composed.layout.symbolHeight;
     return subject;
 }
 
@@ -238,7 +251,8 @@ ScanResult checkScan(const RasterImage& picture, const ScanSubject& subject) {
         result.notes.push_back({ScanNote::TooShort, std::to_string(kFewestInterleavedDigits), {}});
 
     const std::optional<Reading> read =
-        picture.isNull() ? std::nullopt : decode(withQuietZone(picture, subject), subject);
+        picture.isNull() ? std::nullopt
+                         : decode(withQuietZone(symbolOnly(picture, subject), subject), subject);
     if (!read) {
         result.outcome = ScanOutcome::DoesNotScan;
         return result;

@@ -128,12 +128,8 @@ const std::map<MatrixSymbology, std::string> SampleValues = {
 // the height, in millimetres, a user gives them.
 const std::map<MatrixSymbology, int> TallerSymbols = {
     {M::Gs1DigitalLinkDataMatrix, 40},  // a web address of 60 characters
+    {M::MaxiCode, 50},                  // hexagons of 4 pixels
 };
-
-// NotYetReadInTheWindow: the window draws MaxiCode at one pixel a module
-// whatever the height box says, which no reader reads; its scan line says
-// "Does not scan".  The picture path's fault, to be mended there; until
-// then only the picture is checked here.
 
 int rowOf(Symbology symbology) {
     for (std::size_t row = 0; row < BarcodeTypeOfIndex.size(); ++row)
@@ -213,8 +209,6 @@ TEST_F(SymbologyListTest, EveryNewSymbologyMakesAPictureAndScansWhereAReaderRead
         EXPECT_EQ(form.PictureInputsUsed()->value, sample->second) << "the value as typed";
         EXPECT_NE(form.Picture(), before);
         const std::string line = control<QLabel>(form, "scanResult")->text().toStdString();
-        if (symbology == M::MaxiCode)
-            continue;  // see NotYetReadInTheWindow
         const ScanOutcome expected =
             info.reader != ReaderFormat::None ? ScanOutcome::Scans : ScanOutcome::CannotBeChecked;
         EXPECT_EQ(form.ScanCheck().outcome, expected) << line;

@@ -118,12 +118,20 @@ const std::map<std::string, Expected>& expectations() {
          {{{"products.pdf",
             {"4006381333931", "9501101530003", "5901234123457", "4000417025005", "8712345678906"}}}}},
         {"pallets.pdf", {{{"pallets.pdf", {"00340123450000000017", "00340123450000000024"}}}}},
+        {"carton.png", {{{"carton.png", {"15400141288763"}}}}},
+        // The reader here takes no add-on; a composite's linear part reads alone.
+        {"book.png", {{{"book.png", {"9780201379624"}}}}},
+        {"meat.png", {{{"meat.png", {"(01)09501101530003(3103)001750"}}}}},
+        {"cc.png", {{{"cc.png", {"3312345678903"}}}}},
+        {"link.png", {{{"link.png", {"https://id.example.com/01/09501101530003/10/ABC123?17=270101"}}}}},
+        {"letter.svg", {}},  // no reader of ours reads Intelligent Mail: written, not read
     };
     return table;
 }
 
-constexpr ZXing::BarcodeFormats kLinearAndQr = ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::Code39 |
-                                               ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::QRCode;
+constexpr ZXing::BarcodeFormats kLinearAndQr =
+    ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::Code39 | ZXing::BarcodeFormat::EAN13 |
+    ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::ITF | ZXing::BarcodeFormat::DataBarExpanded;
 
 // Runs `examples` in order in `folder` with halvex-barcode on the PATH and
 // checks every file they name.
