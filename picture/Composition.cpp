@@ -370,16 +370,36 @@ public:
             points[i] = TranslatePoint(RotatePoint(local[i], m_theta), m_origin);
         m_canvas.Polygon(points);
     }
-    // A disc as a fan of quadrilaterals, each two of its `sides` sectors.
-    void disc(double cx, double cy, double radius, int sides) {
-        auto at = [&](int i) {
-            const double angle = 2 * M_PI * i / sides;
-            return TPoint{toInt(std::llround(cx + radius * std::cos(angle))),
-                          toInt(std::llround(cy + radius * std::sin(angle)))};
+    // A round or slanted shape as the pixels whose centres it covers: one
+    // upright rectangle a run of rows of the same span (`span` gives the
+    // shape's left and right at a height), so that no corner of it reaches
+    // past the shape, as a slanted polygon's pen would.
+    template <typename Span>
+    void rows(double top, double bottom, Span span) {
+        int first = static_cast<int>(std::ceil(top - 0.5));
+        int runLeft = 0, runRight = -1;
+        auto flush = [&](int last) {
+            if (runRight >= runLeft && last >= first)
+                quad({{{runLeft, first}, {runLeft, last}, {runRight, last}, {runRight, first}}});
         };
-        const TPoint centre{toInt(std::llround(cx)), toInt(std::llround(cy))};
-        for (int i = 0; i < sides; i += 2)
-            quad({centre, at(i), at(i + 1), at(i + 2)});
+        for (int y = first; y + 0.5 < bottom; ++y) {
+            const auto [left, right] = span(y + 0.5);
+            const int l = static_cast<int>(std::ceil(left - 0.5));
+            const int r = static_cast<int>(std::ceil(right - 0.5)) - 1;
+            if (l != runLeft || r != runRight) {
+                flush(y - 1);
+                first = y;
+                runLeft = l;
+                runRight = r;
+            }
+        }
+        flush(static_cast<int>(std::ceil(bottom - 0.5)) - 1);
+    }
+    void disc(double cx, double cy, double radius) {
+        rows(cy - radius, cy + radius, [&](double y) {
+            const double half = std::sqrt(std::max(0.0, radius * radius - (y - cy) * (y - cy)));
+            return std::pair{cx - half, cx + half};
+        });
     }
 
 private:
@@ -395,7 +415,7 @@ TColor moduleColour(std::uint8_t module) {
     return module < std::size(kColours) ? kColours[module] : clBlack;
 }
 
-// MaxiCode: a pointed-top hexagon a dark module (two quadrilaterals), then
+// MaxiCode: a pointed-top hexagon a dark module, then
 // the bullseye's three dark rings round a light centre, radii in modules.
 void drawHexagons(const ModuleGrid& grid, ModulePen& pen) {
     const double w = grid.column;
@@ -406,18 +426,18 @@ void drawHexagons(const ModuleGrid& grid, ModulePen& pen) {
                 continue;
             const double cx = (x + 0.5 + (row % 2) * 0.5) * w;
             const double cy = r + row * grid.rowPitch();
-            auto p = [](double px, double py) {
-                return TPoint{toInt(std::llround(px)), toInt(std::llround(py))};
-            };
-            const TPoint top = p(cx, cy - r), bottom = p(cx, cy + r);
-            pen.quad({top, p(cx - w / 2, cy - r / 2), p(cx - w / 2, cy + r / 2), bottom});
-            pen.quad({top, bottom, p(cx + w / 2, cy + r / 2), p(cx + w / 2, cy - r / 2)});
+            // Pointed top and bottom: full width within r/2 of the centre.
+            pen.rows(cy - r, cy + r, [&](double y) {
+                const double dy = std::fabs(y - cy);
+                const double half = dy <= r / 2 ? w / 2 : w / 2 * (r - dy) / (r / 2);
+                return std::pair{cx - half, cx + half};
+            });
         }
     static constexpr double kRings[] = {4.5, 3.7155, 2.931, 2.1464, 1.362, 0.5773};
     const double cx = 14.5 * w, cy = r + 16 * grid.rowPitch();
     for (std::size_t i = 0; i < std::size(kRings); ++i) {
         pen.colour(i % 2 == 0 ? clBlack : clWhite);
-        pen.disc(cx, cy, kRings[i] * w, 48);
+        pen.disc(cx, cy, kRings[i] * w);
     }
 }
 
@@ -442,7 +462,7 @@ void drawModules(const ModuleGrid& grid, TPoint topLeft, int boxHeight, double a
                 continue;
             }
             if (symbol.shape == ModuleShape::Dot) {
-                pen.disc((x + 0.5) * grid.column, top + (bottom + 1 - top) / 2.0, 0.4 * grid.column, 16);
+                pen.disc((x + 0.5) * grid.column, top + (bottom + 1 - top) / 2.0, 0.4 * grid.column);
                 ++x;
                 continue;
             }

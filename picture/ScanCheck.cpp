@@ -211,7 +211,8 @@ ScanSubject scanSubjectOf(const PictureInputs& inputs, const ComposedPicture& co
     subject.modul = composed.layout.modulePixels;
     subject.angle = inputs.angle;
     subject.background = inputs.background;
-    subject.symbolHeight = composed.layout.symbolHeight;
+    // The rows down to the symbol's last; the check adds a quiet zone below.
+    subject.symbolHeight = composed.layout.marginTop + composed.layout.barsBottom + 1;
     return subject;
 }
 

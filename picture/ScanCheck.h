@@ -66,8 +66,8 @@ struct ScanSubject {
     int modul = 1;          // narrow (or 2D) module in pixels: the quiet zone's unit
     double angle = 0.0;     // degrees
     TColor background = clWhite;
-    // The rows of the symbol and its quiet zone, at the picture's top,
-    // above the text: a reader of pure symbols (MaxiCode) is given those.
+    // The rows down to the symbol's last, above the text: a reader of pure
+    // symbols (MaxiCode) is given those.
     int symbolHeight = 0;
 };
 

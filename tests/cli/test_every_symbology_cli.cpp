@@ -12,6 +12,7 @@
 #include "CliSupport.h"
 #include "FilePictures.h"
 #include "MatrixOracle.h"
+#include "ScanOracle.h"
 #include "Symbology.h"
 #include "SymbologySamples.h"
 
@@ -33,13 +34,27 @@ TEST(EverySymbologyCli, EveryFormatAndReadBack) {
             ASSERT_GT(std::filesystem::file_size(file), 0u) << extension;
             const bool readBack = std::string(extension) == ".png" || std::string(extension) == ".svg" ||
                                   std::string(extension) == ".pdf";
-            // zxing-cpp reads GS1 DataBar's and a MaxiCode's data in a form
-            // of its own; the scan check sets that right, and checks them.
-            if (!readBack || info.reader == ReaderFormat::None || info.gs1 ||
-                sample.symbology == MatrixSymbology::MaxiCode)
+            if (!readBack || info.reader == ReaderFormat::None)
                 continue;
             const QImage picture = pictureOf(file);
             ASSERT_FALSE(picture.isNull()) << extension;
+            if (info.gs1 || sample.symbology == MatrixSymbology::MaxiCode) {
+                // GS1 data as its bytes, the AIs in digits (zxing-cpp's text
+                // shows DataBar Expanded's in parentheses); MaxiCode read as
+                // the pure symbol it is.
+                oracle::ZxingOptions options;
+                options.pure = sample.symbology == MatrixSymbology::MaxiCode;
+                const auto read = oracle::decodeZxingWith(toGray(picture, 20, 1),
+                                                          oracle::zxingFormat(sample.symbology), options);
+                ASSERT_TRUE(read) << extension << ": zxing-cpp reads nothing";
+                // zxing-cpp 1.4 gives DataBar's GTIN without its AI, and DataBar
+                // Expanded's data as the element string.
+                const std::string expected = info.reader == ReaderFormat::DataBar ? carried.substr(2)
+                                             : info.reader == ReaderFormat::DataBarExpanded ? sample.value
+                                                                                            : carried;
+                EXPECT_EQ(read->text, expected) << extension;
+                continue;
+            }
             const auto read =
                 oracle::readMatrix(toGray(picture, 20, 1), oracle::zxingFormat(sample.symbology));
             ASSERT_TRUE(read) << extension << ": zxing-cpp reads nothing";

@@ -207,6 +207,35 @@ TEST(EverySymbology, MaxiCodeCarrierMessage) {
     EXPECT_EQ(scan.outcome, ScanOutcome::Scans) << describeScan(scan);
 }
 
+// MaxiCode's hexagons take exactly their pixels (no corner of one reaches
+// into the quiet zone), and the scan check reads the symbol with or
+// without its quiet zone and with lines of text under it.
+TEST(EverySymbology, MaxiCodeScansWithItsQuietZoneAndLines) {
+    const struct {
+        int modul;
+        bool quietZone;
+        const char* line;
+    } cases[] = {{3, false, ""}, {4, true, ""}, {6, true, "Parcel 7 of 9"}, {5, false, "Parcel 7 of 9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.modul) + (c.quietZone ? " with" : " without") + " quiet zone " +
+                     c.line);
+        PictureInputs inputs = inputsOf(S::MaxiCode, "Halvex MaxiCode", c.modul);
+        inputs.quietZone = c.quietZone;
+        inputs.line1 = c.line;
+        const ComposedPicture composed = composePicture(inputs);
+        const RasterImage raster = renderImage(composed.drawing);
+        const ScanResult scan = checkScan(raster, scanSubjectOf(inputs, composed));
+        EXPECT_EQ(scan.outcome, ScanOutcome::Scans) << describeScan(scan);
+        if (c.quietZone) {
+            const QImage picture = toQImage(raster);
+            const int margin = composed.layout.marginTop;
+            for (int x = 0; x < picture.width(); ++x)
+                ASSERT_GT(qGray(picture.pixel(x, margin - 1)), 128)
+                    << "a dark pixel in the quiet zone at " << x;
+        }
+    }
+}
+
 // ITF-14's bearer bars: a frame round the symbol and its quiet zone, bars
 // above and below, or none; each reads as the 14 digits.
 TEST(EverySymbology, Itf14BearerBars) {

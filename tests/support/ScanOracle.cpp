@@ -93,6 +93,7 @@ std::optional<Decoded> decodeZxingWith(const GrayImage& image, ZXing::BarcodeFor
     hints.setTryCode39ExtendedMode(options.code39Extended);
     hints.setValidateCode39CheckSum(options.validateCode39CheckSum);
     hints.setReturnCodabarStartEnd(options.returnCodabarStartEnd);
+    hints.setIsPure(options.pure);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;

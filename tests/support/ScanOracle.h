@@ -48,6 +48,7 @@ struct ZxingOptions {
     bool code39Extended = false;          // read Code 39 full ASCII
     bool validateCode39CheckSum = false;  // require and strip the mod-43 check character
     bool returnCodabarStartEnd = false;   // keep Codabar's start/stop characters
+    bool pure = false;                    // the image is the symbol alone (MaxiCode is read only so)
 };
 
 // As decodeZxing, with more reader options.
