@@ -395,10 +395,22 @@ public:
         }
         flush(static_cast<int>(std::ceil(bottom - 0.5)) - 1);
     }
-    void disc(double cx, double cy, double radius) {
-        rows(cy - radius, cy + radius, [&](double y) {
-            const double half = std::sqrt(std::max(0.0, radius * radius - (y - cy) * (y - cy)));
-            return std::pair{cx - half, cx + half};
+    void disc(double cx, double cy, double radius) { ring(cx, cy, radius, 0); }
+    // The ring between two circles, as its left and right parts in the
+    // rows the inner circle crosses: only dark is drawn, never light over
+    // dark, which a vector picture would leave out as background.
+    void ring(double cx, double cy, double outer, double inner) {
+        auto half = [&](double radius, double y) {
+            return std::sqrt(std::max(0.0, radius * radius - (y - cy) * (y - cy)));
+        };
+        auto crossesInner = [&](double y) { return std::fabs(y - cy) < inner; };
+        rows(cy - outer, cy + outer, [&](double y) {
+            return std::pair{cx - half(outer, y),
+                             crossesInner(y) ? cx - half(inner, y) : cx + half(outer, y)};
+        });
+        rows(cy - inner, cy + inner, [&](double y) {
+            return crossesInner(y) ? std::pair{cx + half(inner, y), cx + half(outer, y)}
+                                   : std::pair{0.0, -1.0};
         });
     }
 
@@ -435,9 +447,8 @@ void drawHexagons(const ModuleGrid& grid, ModulePen& pen) {
         }
     static constexpr double kRings[] = {4.5, 3.7155, 2.931, 2.1464, 1.362, 0.5773};
     const double cx = 14.5 * w, cy = r + 16 * grid.rowPitch();
-    for (std::size_t i = 0; i < std::size(kRings); ++i) {
-        pen.colour(i % 2 == 0 ? clBlack : clWhite);
-        pen.disc(cx, cy, kRings[i] * w);
+    for (std::size_t i = 0; i < std::size(kRings); i += 2) {
+        pen.ring(cx, cy, kRings[i] * w, kRings[i + 1] * w);
     }
 }
 
