@@ -163,6 +163,16 @@ namespace {
 
 std::string encoderValue(const Symbology& symbology, std::string_view text) {
     checkUtf8Value(text);
+    // "9780201379624+51000": the engine's EAN and UPC rows draw no add-on
+    // in the same symbol; libzint's do.
+    const auto type = symbology.engine();
+    if (type && text.find('+') != std::string_view::npos &&
+        (*type == bcCodeEAN8 || *type == bcCodeEAN13 || *type == bcCodeUPC_A || *type == bcCodeUPC_E0 ||
+         *type == bcCodeUPC_E1))
+        throw EBarcodeError(
+            std::string(symbology.name()) +
+            " takes digits only; an add-on goes in the same symbol with EAN, UPC-A+ or UPC-E+ "
+            "(-t EAN -v 9780201379624+51000)");
     const auto matrix = symbology.matrix();
     // GS1 data is ASCII; parseGs1 names any ASCII character it does not take.
     if (matrix && matrixInfo(*matrix).gs1) {

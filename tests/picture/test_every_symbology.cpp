@@ -163,6 +163,24 @@ TEST(EverySymbology, ValuesAndOptionsTheyCannotTake) {
     }
 }
 
+// The engine's EAN and UPC rows draw no add-on; their refusal names the
+// symbologies that take one in the same symbol.
+TEST(EverySymbology, TheEnginesEanRowsNameTheAddOnSymbologies) {
+    for (const TBarcodeType type : {bcCodeEAN13, bcCodeUPC_A, bcCodeEAN8}) {
+        PictureInputs inputs = inputsOf(S::QRCode, "9780201379624+51000", 2);
+        inputs.symbology = type;
+        try {
+            composePicture(inputs);
+            ADD_FAILURE() << "drawn";
+        } catch (const EBarcodeError& error) {
+            EXPECT_NE(std::string(error.what())
+                          .find("an add-on goes in the same symbol with EAN, UPC-A+ or UPC-E+"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 // A GS1 Digital Link made from an element string: the key and its
 // qualifiers in the path, the other AIs in the query, under GS1's domain
 // or the one given; a link given is carried exactly as typed.
