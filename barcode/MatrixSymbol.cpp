@@ -641,7 +641,7 @@ ZintSymbol zintEncoded(MatrixSymbology symbology, const ZintInput& input, const 
     return zint;
 }
 
-// ITF-14's bearer bars (GS1 General Specifications 5.3.2.2): a frame of
+// ITF-14's bearer bars, as GS1's rules for ITF-14 draw them: a frame of
 // five modules with the quiet zone inside it, or bars above and below.
 constexpr int kBearerModules = 5;
 constexpr int kItf14QuietZone = 10;

@@ -21,7 +21,7 @@ inline const Sample kSamples[] = {
     {S::Code11, "123-45", "digits and the dash"},
     {S::Iata2of5, "1234567", "digits"},
     {S::DataLogic2of5, "1234567", "digits"},
-    {S::Itf14, "1540014128876", "GS1 General Specifications' ITF-14 example, check digit added"},
+    {S::Itf14, "1540014128876", "GS1's own ITF-14 example, check digit added"},
     {S::DpLeitcode, "2104532301120", "Leitcode: 13 digits"},
     {S::DpIdentcode, "56310243031", "Identcode: 11 digits"},
     {S::Ean, "9780201379624+51000", "a book's EAN-13 with its 5-digit price add-on"},
