@@ -800,7 +800,8 @@ std::string humanReadableText(const MatrixSymbol& symbol, const ZintInput& input
                    gs1HumanReadable(input.elements);
         return gs1HumanReadable(input.elements);
     case MatrixCarried::ZintText: return reinterpret_cast<const char*>(zint.text);
-    case MatrixCarried::Hibc: return "+" + std::string(value) + hibcCheckCharacter(value);
+    // HIBC shows what it carries, '+' and check character too.
+    case MatrixCarried::Hibc: return symbol.carried;
     default: return std::string(value);
     }
 }
@@ -821,7 +822,7 @@ MatrixSymbol encodeMatrix(MatrixSymbology symbology, std::string_view value, con
     takeModules(symbol, *zint);
     symbol.carried = carriedText(symbol, input, *zint, value);
     symbol.humanReadable = humanReadableText(symbol, input, *zint, value);
-    symbol.eci = input.eci != 0 ? input.eci : 0;
+    symbol.eci = input.eci;
     noteChoices(symbol, options, input.elements);
     if (symbology == MatrixSymbology::Itf14)
         addBearer(symbol, options.bearer.value_or(Bearer::Frame));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "Utf8.h"
 
 namespace halvex {
@@ -117,13 +118,9 @@ std::vector<std::string> symbologyNames(const Symbology& symbology) {
     }
     const MatrixSymbologyInfo& info = matrixInfo(*symbology.matrix());
     names.emplace_back(info.displayName);
-    const std::string_view aliases = info.aliases;
-    for (std::size_t at = 0; at < aliases.size();) {
-        const std::size_t end = std::min(aliases.find('|', at), aliases.size());
-        if (end > at)
-            names.emplace_back(aliases.substr(at, end - at));
-        at = end + 1;
-    }
+    for (const std::string_view alias : splitAt(info.aliases, '|'))
+        if (!alias.empty())
+            names.emplace_back(alias);
     return names;
 }
 
@@ -143,12 +140,9 @@ std::optional<std::string> closestSymbologyName(std::string_view name) {
     };
     for (int i = 0; i < SymbologyCount; ++i) {
         const Symbology symbology = symbologyOfIndex(i);
-        consider(symbology.name(), symbology.name());
-        if (const auto matrix = symbology.matrix())
-            consider(matrixInfo(*matrix).displayName, symbology.name());
+        for (const std::string& candidate : symbologyNames(symbology))
+            consider(candidate, symbology.name());
     }
-    for (const EngineAlias& alias : kEngineAliases)
-        consider(alias.name, SymbologyInfo[alias.type].DisplayName);
     return closest;
 }
 

@@ -208,6 +208,7 @@ struct DesignPainter::State {
     LabelDesign design;
     DesignDrawing drawing;
     std::vector<Symbology> symbologies;                    // of each object, barcodes only
+    std::vector<MatrixOptions> symbolOptions;              // of each barcode of libzint's
     std::vector<DesignImage> images;                       // of each object, images only
     std::vector<std::optional<ComposedBarcode>> barcodes;  // the last of each object
     TextPath text;
@@ -229,6 +230,7 @@ DesignPainter::DesignPainter(const LabelDesign& design, DesignDrawing drawing)
     s.design = design;
     s.drawing = std::move(drawing);
     s.symbologies.resize(design.objects.size(), bcCode128B);
+    s.symbolOptions.resize(design.objects.size());
     s.images.resize(design.objects.size());
     s.barcodes.resize(design.objects.size());
     for (std::size_t i = 0; i < design.objects.size(); ++i) {
@@ -248,6 +250,14 @@ DesignPainter::DesignPainter(const LabelDesign& design, DesignDrawing drawing)
                 throw SheetError(objectName(i, object) + ": there is no symbology '" + barcode->symbology +
                                  "' (see: halvex-barcode types)");
             s.symbologies[i] = *symbology;
+            if (const auto matrix = symbology->matrix()) {
+                try {
+                    s.symbolOptions[i] = matrixOptionsFromText(*matrix, barcode->options);
+                } catch (const EBarcodeError& error) {
+                    throw SheetError(objectName(i, object) + ": its options: " + error.what());
+                }
+                s.symbolOptions[i].checkDigit = barcode->checksum && hasOptionalCheckDigit(*matrix);
+            }
         } else if (const auto* image = std::get_if<ImageObject>(&object.what)) {
             std::filesystem::path path(image->path);
             if (path.is_relative())
@@ -274,9 +284,8 @@ const ComposedBarcode& DesignPainter::State::composedBarcode(std::size_t index, 
         wanted.value = value;
         wanted.display = barcode.showValue;
         wanted.checksum = barcode.checksum;
-        if (const auto matrix = symbologies[index].matrix()) {
-            wanted.matrixOptions = matrixOptionsFromText(*matrix, barcode.options);
-            wanted.matrixOptions.checkDigit = barcode.checksum && hasOptionalCheckDigit(*matrix);
+        if (symbologies[index].matrix()) {
+            wanted.matrixOptions = symbolOptions[index];
             wanted.checksum = false;
         }
         wanted.quietZone = barcode.quietZone;
