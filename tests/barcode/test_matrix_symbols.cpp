@@ -454,18 +454,9 @@ TEST(MatrixSymbols, NamesLookUp) {
         EXPECT_STREQ(matrixInfo(static_cast<S>(i)).name, first[i]);
     for (int i = 0; i < SymbologyCount; ++i) {
         const Symbology symbology = symbologyOfIndex(i);
-        std::vector<std::string> names = {symbology.name()};
-        if (const auto matrix = symbology.matrix()) {
-            names.push_back(matrixInfo(*matrix).displayName);
-            std::string_view aliases = matrixInfo(*matrix).aliases;
-            for (std::size_t bar; !aliases.empty();
-                 aliases = bar == aliases.npos ? "" : aliases.substr(bar + 1)) {
-                bar = aliases.find('|');
-                names.emplace_back(aliases.substr(0, bar));
-            }
-        } else {
-            names.push_back(SymbologyInfo[*symbology.engine()].Name);
-        }
+        std::vector<std::string> names = symbologyNames(symbology);
+        if (const auto engine = symbology.engine())
+            names.push_back(SymbologyInfo[*engine].Name);
         for (const std::string& name : names)
             EXPECT_EQ(symbologyByName(name), symbology) << name;
     }
@@ -643,5 +634,23 @@ TEST(MatrixSymbols, TheSizeAskedForIsTheSymbolsSize) {
         EXPECT_EQ(symbol.size, size);
         EXPECT_NE(std::find(symbol.notes.begin(), symbol.notes.end(), MatrixNote{MatrixNote::Size, c.size}),
                   symbol.notes.end());
+    }
+}
+
+// An ECI asked for carries the text in that character set: ISO 8859-2
+// (ECI 4) holds Slovenian letters Latin-1 has not; the symbol says so and
+// reads back as the text typed.
+TEST(MatrixSymbols, AnEciAskedForCarriesTheTextInItsCharacterSet) {
+    const std::string text = "Plačilo čšž";
+    for (const S symbology : {S::QRCode, S::DataMatrix, S::Aztec}) {
+        SCOPED_TRACE(matrixInfo(symbology).name);
+        const MatrixSymbol symbol = encodeMatrix(symbology, text, {.eci = 4});
+        EXPECT_EQ(symbol.eci, 4);
+        const auto read = oracle::readMatrix(oracle::renderMatrix(symbol), oracle::zxingFormat(symbology));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->eci);
+        EXPECT_EQ(read->text, text);
+        // Its bytes are ISO 8859-2's: 'č' is 0xE8 there.
+        EXPECT_NE(read->bytes.find('\xE8'), std::string::npos) << oracle::shown(read->bytes);
     }
 }
